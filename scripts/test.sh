@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the whole suite under address and undefined sanitizers,
+# then a release build whose benchmarks run briefly (for crashes only, not for figures).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export SDL_AUDIODRIVER=dummy
+JOBS="$(nproc)"
+
+scripts/build.sh asan
+ctest --preset asan -j "$JOBS"
+
+scripts/build.sh release
+ctest --preset release -j "$JOBS" -L bench

@@ -1,0 +1,3 @@
+#include "app/headless/HeadlessMain.h"
+
+int main(int argc, char** argv) { return app::RunMain(argc, argv); }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+enum class LogLevel { Info, Error };
+
+// One line of the engine log.
+struct LogEntry {
+    LogLevel Level = LogLevel::Info;
+    std::string Text;
+};
+
+// Receives log lines. Called on the thread that logged, under the log's lock: keep it short and never log
+// from inside a sink.
+class ILogSink {
+public:
+    virtual ~ILogSink() = default;
+    virtual void Write(const LogEntry& entry) = 0;
+};
+
+// The engine log: info and error lines, fanned out to every registered sink. Thread-safe (the save thread
+// and download workers log too).
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    template <typename... Args>
+    static void Info(fmt::format_string<Args...> format, Args&&... args) {
+        Info(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+    }
+    template <typename... Args>
+    static void Error(fmt::format_string<Args...> format, Args&&... args) {
+        Error(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+    }
+
+    static void AddSink(ILogSink* sink);
+    static void RemoveSink(ILogSink* sink);
+    // The stderr sink is on by default; headless runs and tests may turn it off.
+    static void SetStderrEnabled(bool enabled);
+    static bool IsStderrEnabled();
+};
+
+// Captures every log line while it lives; for tests.
+class LogCapture : public ILogSink {
+public:
+    LogCapture();
+    ~LogCapture() override;
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    void Write(const LogEntry& entry) override;
+
+    std::vector<LogEntry> Entries() const;
+    std::vector<std::string> Lines() const;
+    // True when some line equals `text` exactly.
+    bool Contains(std::string_view text) const;
+    // True when some line contains `fragment`.
+    bool ContainsFragment(std::string_view fragment) const;
+    size_t Count(std::string_view text) const;
+    size_t ErrorCount() const;
+    void Clear();
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<LogEntry> _entries;
+};
+
+}  // namespace engine

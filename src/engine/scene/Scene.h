@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSystem.h"
+#include "engine/scene/Template.h"
+
+namespace engine {
+
+// A scene: a forest of game objects, the registry of their components, per-scene systems (physics) and
+// objects the scene keeps alive (its composition). A scene starts "asleep": objects built into it get
+// their Awake/OnEnable only when Awaken() runs, so that the composition can fill in dependencies first.
+// Objects instantiated later are built inactive, prepared, then activated.
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return _name; }
+
+    // A new root object (or child of `parent`).
+    GameObject& CreateObject(const std::string& name, GameObject* parent = nullptr);
+
+    // A copy of `tmpl` under `parent`. `prepare` runs on the built, still inactive copy before it is
+    // activated (the container fills in dependencies there). `active` false leaves the copy inactive.
+    GameObject& Instantiate(const Template& tmpl, GameObject* parent = nullptr,
+                            const std::function<void(GameObject&)>& prepare = nullptr, bool active = true);
+
+    // Marks `object` and its descendants destroyed: they stop receiving callbacks now and are deleted at
+    // the end of the frame (OnDestroy then).
+    void Destroy(GameObject& object);
+
+    // Runs Awake/OnEnable for everything built so far; from then on new objects wake at once.
+    void Awaken();
+    bool IsAwake() const { return _isAwake; }
+
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return _roots; }
+    GameObject* FindObject(const std::string& name) const;
+
+    template <typename T>
+    T* FindComponent() const {
+        for (const auto& root : _roots) {
+            if (T* t = root->GetComponentInChildren<T>(true)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    // Per-scene systems.
+    template <typename T, typename... Args>
+    T& AddSystem(Args&&... args) {
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        _systems.push_back(std::move(system));
+        return ref;
+    }
+    template <typename T>
+    T* GetSystem() const {
+        for (const auto& s : _systems) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    // Keeps `object` alive until the scene ends; released after every game object, newest first.
+    void Keep(std::shared_ptr<void> object) { _kept.push_back(std::move(object)); }
+
+    // Frame phases, called by the engine loop.
+    void RunPendingStarts();
+    void RunFixedUpdate(float dt);
+    void RunSystems(float dt);
+    void RunUpdate(float dt);
+    void RunLateUpdate(float dt);
+    void RunApplicationPause(bool isPaused);
+    void RunApplicationQuit();
+    void ProcessDestroyed();
+
+    size_t ComponentCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component& component);
+    void Unregister(Component& component);
+    void WakeComponent(Component& component);
+    void DestroyNow(GameObject& object);
+    template <typename F>
+    void ForEachLive(F&& f);
+
+    std::string _name;
+    bool _isAwake = false;
+    bool _isTearingDown = false;
+    std::vector<std::unique_ptr<GameObject>> _roots;
+    std::vector<Component*> _registry;
+    std::vector<Component*> _pendingStart;
+    std::vector<GameObject*> _destroyQueue;
+    bool _hasRegistryHoles = false;
+    std::vector<std::unique_ptr<SceneSystem>> _systems;
+    std::vector<std::shared_ptr<void>> _kept;
+};
+
+}  // namespace engine

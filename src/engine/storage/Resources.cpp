@@ -1,0 +1,55 @@
+#include "engine/storage/Resources.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <mutex>
+
+#include "engine/storage/AtomicFile.h"
+
+namespace engine {
+namespace {
+
+struct ResourcesState {
+    std::mutex Mutex;
+    std::filesystem::path Root;
+};
+
+ResourcesState& State() {
+    static ResourcesState state;
+    return state;
+}
+
+std::filesystem::path ExecutableDirectory() {
+    std::array<char, 4096> buffer{};
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) {
+        return std::filesystem::current_path();
+    }
+    return std::filesystem::path(std::string(buffer.data(), static_cast<size_t>(n))).parent_path();
+}
+
+}  // namespace
+
+void Resources::SetRoot(const std::filesystem::path& root) {
+    ResourcesState& state = State();
+    std::lock_guard lock(state.Mutex);
+    state.Root = root;
+}
+
+std::filesystem::path Resources::Root() {
+    ResourcesState& state = State();
+    std::lock_guard lock(state.Mutex);
+    if (state.Root.empty()) {
+        state.Root = ExecutableDirectory() / "resources";
+    }
+    return state.Root;
+}
+
+std::filesystem::path Resources::PathOf(const std::string& relative) { return Root() / relative; }
+
+std::optional<std::string> Resources::ReadText(const std::string& relative) {
+    return AtomicFile::Read(PathOf(relative));
+}
+
+}  // namespace engine

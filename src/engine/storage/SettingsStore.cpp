@@ -1,0 +1,131 @@
+#include "engine/storage/SettingsStore.h"
+
+#include <limits>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/DataDirectory.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<SettingsStore>& DefaultStore() {
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path file) : _file(std::move(file)) { Load(); }
+
+SettingsStore::~SettingsStore() { Flush(); }
+
+SettingsStore& SettingsStore::Default() {
+    std::unique_ptr<SettingsStore>& store = DefaultStore();
+    if (!store) {
+        store = std::make_unique<SettingsStore>(DataDirectory::Path() / "settings.json");
+    }
+    return *store;
+}
+
+void SettingsStore::ResetDefault() { DefaultStore().reset(); }
+
+void SettingsStore::FlushDefaultIfOpen() {
+    if (DefaultStore()) {
+        DefaultStore()->Flush();
+    }
+}
+
+void SettingsStore::Load() {
+    const std::optional<std::string> text = AtomicFile::Read(_file);
+    if (!text || text->empty()) {
+        return;
+    }
+    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        // Keep the damaged file for inspection; start from defaults.
+        std::error_code ec;
+        std::filesystem::rename(_file, _file.string() + ".bad", ec);
+        Log::Error("Settings file {} is damaged; kept as {}.bad, using defaults.", _file.string(), _file.string());
+        return;
+    }
+    for (const auto& [key, value] : json.items()) {
+        if (value.is_number_integer()) {
+            const auto v = value.get<long long>();
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                _values[key] = static_cast<int>(v);
+                continue;
+            }
+        }
+        Log::Error("Settings key \"{}\" has a value that is not a 32-bit integer; ignored.", key);
+    }
+}
+
+bool SettingsStore::HasKey(const std::string& key) const {
+    std::lock_guard lock(_mutex);
+    return _values.contains(key);
+}
+
+int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
+    std::lock_guard lock(_mutex);
+    const auto it = _values.find(key);
+    return it == _values.end() ? defaultValue : it->second;
+}
+
+void SettingsStore::SetInt(const std::string& key, int value) {
+    std::lock_guard lock(_mutex);
+    auto [it, inserted] = _values.try_emplace(key, value);
+    if (inserted || it->second != value) {
+        it->second = value;
+        _isDirty = true;
+    }
+}
+
+void SettingsStore::DeleteKey(const std::string& key) {
+    std::lock_guard lock(_mutex);
+    if (_values.erase(key) > 0) {
+        _isDirty = true;
+    }
+}
+
+void SettingsStore::DeleteAll() {
+    std::lock_guard lock(_mutex);
+    if (!_values.empty()) {
+        _values.clear();
+        _isDirty = true;
+    }
+}
+
+bool SettingsStore::IsDirty() const {
+    std::lock_guard lock(_mutex);
+    return _isDirty;
+}
+
+bool SettingsStore::Flush() {
+    std::string text;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_isDirty) {
+            return true;
+        }
+        nlohmann::json json = nlohmann::json::object();
+        for (const auto& [key, value] : _values) {
+            json[key] = value;
+        }
+        text = json.dump(2);
+        _isDirty = false;
+    }
+    std::string error;
+    if (!AtomicFile::Write(_file, text, &error)) {
+        std::lock_guard lock(_mutex);
+        _isDirty = true;
+        Log::Error("Cannot write the settings: {}", error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
