@@ -1,0 +1,38 @@
+#include "app/headless/CommandLine.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& options) {
+    CLI::App cli{"Zorvane, an idle racing game.", "zorvane"};
+    cli.set_version_flag("--version", std::string("zorvane ") + ZRV_VERSION);
+    cli.add_flag("--headless", options.IsHeadless,
+                 "Run without a window on a simulated clock (1/60 s per frame), as fast as the CPU allows");
+    cli.add_option("--minutes", options.Minutes, "Game minutes to run headless (fractions allowed)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", options.DataDirectory,
+                   "Persistent data directory (default: $ZRV_DATA_DIR, else $XDG_DATA_HOME/zorvane)");
+    cli.add_option("--seed", options.Seed, "Seed of the random source, for repeatable runs");
+    cli.add_option("--report", options.ReportPath, "Write a JSON report of the run to this file");
+    cli.add_flag("--verbose", options.IsVerbose, "Print the game log to stderr while running headless");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        cli.exit(e);
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        cli.exit(e);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "zorvane: " << e.what() << "\n" << "Run 'zorvane --help' for the options.\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+
+#include "app/headless/HeadlessOptions.h"
+
+namespace app {
+
+// Parses argv into `options`. Returns an exit code when the program should stop now (--help and
+// --version: 0; a bad or unknown option: 2, with a message on stderr), none to go on.
+std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& options);
+
+}  // namespace app

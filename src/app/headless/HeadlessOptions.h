@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// What the command line asked for.
+struct HeadlessOptions {
+    bool IsHeadless = false;
+    // Game minutes to simulate; the default is a few seconds' worth.
+    double Minutes = 5.0 / 60.0;
+    std::optional<std::string> DataDirectory;
+    std::optional<uint64_t> Seed;
+    std::optional<std::string> ReportPath;
+    bool IsVerbose = false;
+};
+
+}  // namespace app
