@@ -14,17 +14,17 @@ class Vehicle;
 
 // A collider tagged "Vehicle" entered the current track's finish line.
 struct FinishLineCrossedSignal {
-    Vehicle* Vehicle = nullptr;
+    zrv::Vehicle* Vehicle = nullptr;
 };
 
 // A vehicle finished its death sequence.
 struct VehicleDestroyedSignal {
-    Vehicle* Vehicle = nullptr;
+    zrv::Vehicle* Vehicle = nullptr;
 };
 
 // A booster started (true) or ran out (false).
 struct BoosterStateChangedSignal {
-    BoosterType BoosterType = BoosterType::Undefined;
+    zrv::BoosterType BoosterType = zrv::BoosterType::Undefined;
     bool IsBoosterActive = false;
 };
 
@@ -49,12 +49,12 @@ struct LevelUpSignal {};
 
 // A tap boost started on a vehicle.
 struct VehicleBoostedSignal {
-    Vehicle* Vehicle = nullptr;
+    zrv::Vehicle* Vehicle = nullptr;
 };
 
 // A stuck vehicle was returned to the track.
 struct VehicleRescuedSignal {
-    Vehicle* Vehicle = nullptr;
+    zrv::Vehicle* Vehicle = nullptr;
 };
 
 }  // namespace zrv
