@@ -36,8 +36,8 @@ inline const char* ToString(BoosterType type) {
 }
 
 inline std::optional<BoosterType> BoosterTypeFromString(std::string_view name) {
-    for (BoosterType t : {BoosterType::Undefined, BoosterType::Reward, BoosterType::Speed, BoosterType::Durability,
-                          BoosterType::Cars, BoosterType::Experience}) {
+    for (BoosterType t : {BoosterType::Undefined, BoosterType::Reward, BoosterType::Speed,
+                          BoosterType::Durability, BoosterType::Cars, BoosterType::Experience}) {
         if (name == ToString(t)) {
             return t;
         }

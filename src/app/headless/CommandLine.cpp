@@ -18,7 +18,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
                    "Persistent data directory (default: $ZRV_DATA_DIR, else $XDG_DATA_HOME/zorvane)");
     cli.add_option("--seed", options.Seed, "Seed of the random source, for repeatable runs");
     cli.add_option("--report", options.ReportPath, "Write a JSON report of the run to this file");
-    cli.add_flag("--verbose", options.IsVerbose, "Print the game log to stderr while running headless");
+    cli.add_flag("--quiet", options.IsQuiet, "Do not print the game log to stderr");
 
     try {
         cli.parse(argc, argv);
@@ -29,7 +29,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
         cli.exit(e);
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "zorvane: " << e.what() << "\n" << "Run 'zorvane --help' for the options.\n";
+        std::cerr << "zorvane: " << e.what() << "\n"
+                  << "Run 'zorvane --help' for the options.\n";
         return 2;
     }
     return std::nullopt;

@@ -1,12 +1,49 @@
 #include "app/headless/HeadlessMain.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+#include "app/headless/CommandLine.h"
+#include "app/headless/HeadlessRunner.h"
+#include "engine/log/Log.h"
+#include "engine/math/Random.h"
+#include "engine/storage/DataDirectory.h"
 
 namespace app {
+namespace {
 
-int RunMain(int /*argc*/, char** /*argv*/) {
-    std::puts("zorvane: the game is being built");
-    return 0;
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+    HeadlessOptions options;
+    if (std::optional<int> exitCode = ParseCommandLine(argc, argv, options)) {
+        return *exitCode;
+    }
+    if (!options.IsHeadless) {
+        if (!HasDisplay()) {
+            std::fprintf(
+                stderr,
+                "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless.\n");
+        } else {
+            std::fprintf(stderr, "zorvane: this build has no window front end yet; running headless.\n");
+        }
+        options.IsHeadless = true;
+    }
+    engine::Log::SetStderrEnabled(!options.IsQuiet);
+    engine::DataDirectory::Initialize(
+        "zorvane", "ZRV_DATA_DIR",
+        options.DataDirectory ? std::optional<std::filesystem::path>(*options.DataDirectory) : std::nullopt);
+    if (options.Seed) {
+        engine::Random::Seed(*options.Seed);
+    }
+    HeadlessRunner runner(options);
+    return runner.Run();
 }
 
 }  // namespace app

@@ -14,7 +14,7 @@ struct HeadlessOptions {
     std::optional<std::string> DataDirectory;
     std::optional<uint64_t> Seed;
     std::optional<std::string> ReportPath;
-    bool IsVerbose = false;
+    bool IsQuiet = false;
 };
 
 }  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/headless/HeadlessOptions.h"
+
+namespace app {
+
+// Runs the game without a window: the same scenes and services, driven by a simulated clock that
+// advances 1/60 s per frame, as fast as the CPU allows; writes the report when asked.
+class HeadlessRunner {
+  public:
+    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+
+    explicit HeadlessRunner(HeadlessOptions options);
+    int Run();
+
+  private:
+    HeadlessOptions _options;
+};
+
+}  // namespace app
