@@ -40,6 +40,7 @@ void Engine::Frame(float dt) {
         return;
     }
     ++_frameCount;
+    _scheduler.BeginFrame();
     _deltaTime = dt;
     _time += dt;
 

@@ -9,10 +9,12 @@ namespace engine {
 
 // A value holder whose subscribers are called when it is set to a different value. SetAndForceNotify
 // calls them even when the value is unchanged. Subscribing delivers the current value at once.
-// Main thread only.
+// A subscriber may set the value again: that change is delivered to everyone after the current delivery
+// ends (several such changes fold into one delivery of the latest value), so every subscriber hears the
+// changes in order and the last value it sees is the holder's value. Main thread only.
 template <typename T>
 class ObservableValue {
-public:
+  public:
     ObservableValue() = default;
     explicit ObservableValue(T initial) : _value(std::move(initial)) {}
     ObservableValue(const ObservableValue&) = delete;
@@ -40,13 +42,24 @@ public:
 
     size_t SubscriberCount() const { return _callbacks.Count(); }
 
-private:
+  private:
     void Notify() {
-        const T copy = _value;  // a subscriber may set the value again
-        _callbacks.Invoke(copy);
+        if (_isNotifying) {
+            _isPending = true;
+            return;
+        }
+        _isNotifying = true;
+        do {
+            _isPending = false;
+            const T copy = _value;  // a subscriber may set the value again
+            _callbacks.Invoke(copy);
+        } while (_isPending);
+        _isNotifying = false;
     }
 
     T _value{};
+    bool _isNotifying = false;
+    bool _isPending = false;
     CallbackList<const T&> _callbacks;
 };
 

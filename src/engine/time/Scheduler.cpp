@@ -20,12 +20,14 @@ struct Scheduler::Tick {
 
 struct Scheduler::Call {
     uint64_t Id;
+    uint64_t QueuedInFrame;
     std::function<void()> Fn;
     bool IsAlive = true;
 };
 
 struct Scheduler::State {
     uint64_t NextId = 1;
+    uint64_t Frame = 0;
     // Stable addresses: a running callback may add entries and grow the vectors.
     std::vector<std::unique_ptr<Timer>> Timers;
     std::vector<std::unique_ptr<Tick>> Ticks;
@@ -81,7 +83,7 @@ Subscription Scheduler::Every(float period, std::function<void()> callback) {
 
 Subscription Scheduler::NextFrame(std::function<void()> callback) {
     const uint64_t id = _state->NextId++;
-    _state->Calls.push_back(std::make_unique<Call>(Call{id, std::move(callback)}));
+    _state->Calls.push_back(std::make_unique<Call>(Call{id, _state->Frame, std::move(callback)}));
     std::weak_ptr<State> weak = _state;
     return Subscription([weak, id] {
         if (auto s = weak.lock()) {
@@ -138,11 +140,21 @@ void Scheduler::RunTimers(float dt) {
     CompactDead(keep->Timers);
 }
 
+void Scheduler::BeginFrame() {
+    ++_state->Frame;
+}
+
 void Scheduler::RunNextFrameCalls() {
     std::shared_ptr<State> keep = _state;
-    // Calls queued while these run go to the next frame.
+    // Only calls queued in an earlier frame are due; those queued during this frame (by Update, a timer or
+    // another next-frame call) wait for the next one.
     keep->RunningCalls.clear();
-    std::swap(keep->RunningCalls, keep->Calls);
+    for (auto& call : keep->Calls) {
+        if (call->IsAlive && call->QueuedInFrame < keep->Frame) {
+            keep->RunningCalls.push_back(std::move(call));
+        }
+    }
+    std::erase_if(keep->Calls, [](const std::unique_ptr<Call>& c) { return c == nullptr || !c->IsAlive; });
     for (size_t i = 0; i < keep->RunningCalls.size(); ++i) {
         Call* call = keep->RunningCalls[i].get();
         if (call->IsAlive) {

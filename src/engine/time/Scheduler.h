@@ -15,7 +15,7 @@ namespace engine {
 // may schedule or cancel anything, themselves included; what is added during a phase first runs in the
 // next frame's phase.
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -25,7 +25,8 @@ public:
     Subscription After(float seconds, std::function<void()> callback);
     // Calls `callback` every `period` seconds of game time; the first call one period from now.
     Subscription Every(float period, std::function<void()> callback);
-    // Calls `callback` once, in the next frame's next-frame phase.
+    // Calls `callback` once, in the next-frame phase of the next frame: never in the frame that queued it.
+    // Queued outside a frame (during composition), it runs in the coming frame.
     Subscription NextFrame(std::function<void()> callback);
     // Calls `callback(dt)` every frame, in the tick phase.
     Subscription EveryFrame(std::function<void(float)> callback);
@@ -44,7 +45,8 @@ public:
         });
     }
 
-    // Frame phases, called by the loop in this order.
+    // Frame phases, called by the loop in this order; BeginFrame at the start of every frame.
+    void BeginFrame();
     void RunTicks(float dt);
     void RunTimers(float dt);
     void RunNextFrameCalls();
@@ -53,7 +55,7 @@ public:
     size_t TickCount() const;
     size_t PendingNextFrameCount() const;
 
-private:
+  private:
     struct Timer;
     struct Tick;
     struct Call;
