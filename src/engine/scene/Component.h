@@ -2,6 +2,7 @@
 
 namespace engine {
 
+class Container;
 class GameObject;
 class Scene;
 class Collider;
@@ -37,6 +38,9 @@ public:
     virtual void OnDestroy() {}
     // The object's layer changed (physics refreshes its filters).
     virtual void OnLayerChanged() {}
+    // The container fills in dependencies here, before Awake: override with
+    // `container.Call(this, &MyComponent::Construct);`.
+    virtual void InjectDependencies(Container& /*container*/) {}
 
     GameObject& GetGameObject() const { return *_gameObject; }
     Scene& GetScene() const;
