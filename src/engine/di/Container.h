@@ -63,11 +63,18 @@ class Container {
     template <typename T, typename... Interfaces>
     void BindSingle() {
         static_assert(!std::is_abstract_v<T>, "a single service must be a concrete class");
+        BindSingleFrom<T, Interfaces...>([](Container& container) { return container.Instantiate<T>(); });
+    }
+
+    // Like BindSingle, but `make` builds the instance (services that need settings as well as
+    // dependencies: pools).
+    template <typename T, typename... Interfaces>
+    void BindSingleFrom(std::function<std::unique_ptr<T>(Container&)> make) {
         const size_t index = _singles.size();
         auto single = std::make_unique<Single>();
         single->Type = typeid(T);
-        single->Create = [this](Single& s) {
-            std::unique_ptr<T> made = Instantiate<T>();
+        single->Create = [this, make = std::move(make)](Single& s) {
+            std::unique_ptr<T> made = make(*this);
             T* raw = made.get();
             if constexpr (std::is_base_of_v<IInitializable, T>) {
                 s.Initializable = raw;
