@@ -1,5 +1,6 @@
 #include "core/GameApplication.h"
 
+#include "core/MainScene.h"
 #include "engine/core/Engine.h"
 
 namespace zrv {
@@ -13,7 +14,7 @@ GameApplication::~GameApplication() {
 void GameApplication::Start() {
     engine::SceneManager& scenes = _engine.Scenes();
     scenes.RegisterScene(LOADING_SCENE, [](engine::Scene&) {});
-    scenes.RegisterScene(MAIN_SCENE, [](engine::Scene&) {});
+    scenes.RegisterScene(MAIN_SCENE, &MainScene::Build);
     scenes.LoadSceneNow(LOADING_SCENE);
 }
 

@@ -1,0 +1,43 @@
+#include "core/GameInstaller.h"
+
+#include <memory>
+
+#include "core/GameSceneReferences.h"
+#include "core/Signals.h"
+#include "engine/di/Container.h"
+#include "engine/scene/Scene.h"
+#include "engine/signals/SignalBus.h"
+
+namespace zrv {
+
+GameInstaller::GameInstaller(const GameSceneReferences& references) : _references(references) {}
+
+void GameInstaller::InstallBindings(engine::Container& container) {
+    BindInstancesAndServices(container);
+    BindFactoriesAndPools(container);
+    BindSignals(container);
+}
+
+void GameInstaller::BindInstancesAndServices(engine::Container& /*container*/) {}
+
+void GameInstaller::BindFactoriesAndPools(engine::Container& /*container*/) {}
+
+void GameInstaller::BindSignals(engine::Container& container) {
+    // The bus first; the scene keeps it alive for as long as its subscribers.
+    auto bus = std::make_shared<engine::SignalBus>();
+    container.GetScene().Keep(bus);
+    container.BindInstance<engine::SignalBus>(*bus);
+
+    bus->DeclareSignal<FinishLineCrossedSignal>();
+    bus->DeclareSignal<VehicleDestroyedSignal>();
+    bus->DeclareSignal<BoosterStateChangedSignal>();
+    bus->DeclareSignal<UpgradeSignal>();
+    bus->DeclareSignal<GamePausedSignal>();
+    bus->DeclareSignal<LocationChangedSignal>(true);
+    bus->DeclareSignal<CameraChangedSignal>(true);
+    bus->DeclareSignal<LevelUpSignal>(true);
+    bus->DeclareSignal<VehicleBoostedSignal>(true);
+    bus->DeclareSignal<VehicleRescuedSignal>(true);
+}
+
+}  // namespace zrv
