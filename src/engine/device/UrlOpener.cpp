@@ -1,0 +1,87 @@
+#include "engine/device/UrlOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/log/Log.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+constexpr size_t MAX_URL_LENGTH = 2048;
+constexpr std::string_view SCHEMES[] = {"http://", "https://", "market://"};
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+}  // namespace
+
+UrlOpener::UrlOpener(std::string program) : _program(std::move(program)) {}
+
+UrlOpener::~UrlOpener() {
+    for (const pid_t pid : _children) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+bool UrlOpener::IsAllowed(std::string_view url) {
+    if (url.empty() || url.size() > MAX_URL_LENGTH) {
+        return false;
+    }
+    const bool hasScheme = std::any_of(std::begin(SCHEMES), std::end(SCHEMES), [&](std::string_view scheme) {
+        return StartsWithIgnoringCase(url, scheme);
+    });
+    if (!hasScheme) {
+        return false;
+    }
+    // A leading '-' can never occur after a scheme, so the address is never read as an option either.
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+bool UrlOpener::OpenUrl(std::string_view url) {
+    if (!IsAllowed(url)) {
+        Log::Error("Refused to open the address \"{}\": only http, https and market addresses are opened.",
+                   std::string(url.substr(0, 200)));
+        return false;
+    }
+    _opened.emplace_back(url);
+    Log::Info("Opening {}", url);
+    if (_program.empty()) {
+        return true;
+    }
+    ReapFinished();
+    std::string address(url);
+    char* argv[] = {_program.data(), address.data(), nullptr};
+    pid_t pid = 0;
+    const int result = ::posix_spawnp(&pid, _program.c_str(), nullptr, nullptr, argv, environ);
+    if (result != 0) {
+        Log::Error("Cannot start {} to open the address: {}", _program, std::strerror(result));
+        return false;
+    }
+    _children.push_back(pid);
+    return true;
+}
+
+void UrlOpener::ReapFinished() {
+    std::erase_if(_children, [](pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) != 0;
+    });
+}
+
+}  // namespace engine
