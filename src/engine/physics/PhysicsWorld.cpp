@@ -1,0 +1,655 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/log/Log.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/FilteredRayCallback.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+using bullet::FromBt;
+using bullet::ToBt;
+
+constexpr int CONTACT_CAPACITY = 4096;
+constexpr int EVENT_CAPACITY = 1024;
+constexpr int ALL_FILTER = static_cast<int>(Layers::ALL_LAYERS);
+// Bullet damps a wheel's rotation by this factor after every step; undone when reading the rpm.
+constexpr float WHEEL_ROTATION_DAMPING = 0.99f;
+constexpr float RADIANS_PER_STEP_TO_RPM = 60.0f / (2.0f * std::numbers::pi_v<float>);
+
+constexpr int KIND_COLLIDER = PhysicsWorld::KIND_COLLIDER;
+constexpr int KIND_BODY = PhysicsWorld::KIND_BODY;
+
+// Sum of the versions up the parent chain: changes whenever any transform of the chain is written.
+uint32_t ChainVersion(const Transform& transform) {
+    uint32_t sum = 0;
+    for (const GameObject* o = &transform.Owner(); o != nullptr; o = o->Parent()) {
+        sum += o->GetTransform().Version();
+    }
+    return sum;
+}
+
+btTransform ColliderPose(const Collider& c) {
+    const Transform& t = c.GetGameObject().GetTransform();
+    const Quaternion rotation = t.Rotation();
+    return ToBt(t.Position() + rotation * Vector3::Scale(c.Center(), t.LossyScale()), rotation);
+}
+
+btTransform CenterOfMassPose(const Rigidbody& body) {
+    const Transform& t = body.GetGameObject().GetTransform();
+    const Quaternion rotation = t.Rotation();
+    return ToBt(t.Position() + rotation * body.CenterOfMass(), rotation);
+}
+
+bool IsDynamic(const btCollisionObject* o) {
+    return !o->isStaticOrKinematicObject();
+}
+
+// Layer bits decide pairs; two static objects (static colliders, triggers) never pair.
+struct LayerFilterCallback : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        return IsDynamic(static_cast<const btCollisionObject*>(a->m_clientObject)) ||
+               IsDynamic(static_cast<const btCollisionObject*>(b->m_clientObject));
+    }
+};
+
+// Colliders penetrating a query shape, each once, into the caller's buffer.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(std::span<Collider*> results, uint32_t layerMask, const btCollisionObject& query)
+        : Results(results), LayerMask(layerMask), Query(query) {
+        m_collisionFilterGroup = ALL_FILTER;
+        m_collisionFilterMask = static_cast<int>(layerMask);
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (PhysicsWorld::IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject))) {
+            return false;
+        }
+        return ContactResultCallback::needsCollision(proxy);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int /*partA*/,
+                             int indexA, const btCollisionObjectWrapper* b, int /*partB*/,
+                             int indexB) override {
+        if (point.getDistance() >= 0.0f) {
+            return 0;
+        }
+        const bool queryIsA = a->getCollisionObject() == &Query;
+        Collider* c =
+            PhysicsWorld::ColliderOf((queryIsA ? b : a)->getCollisionObject(), queryIsA ? indexB : indexA);
+        if (c == nullptr || (Layers::MaskOf(c->Layer()) & LayerMask) == 0) {
+            return 0;
+        }
+        for (int i = 0; i < Count; ++i) {
+            if (Results[static_cast<size_t>(i)] == c) {
+                return 0;
+            }
+        }
+        if (static_cast<size_t>(Count) < Results.size()) {
+            Results[static_cast<size_t>(Count++)] = c;
+        }
+        return 0;
+    }
+
+    std::span<Collider*> Results;
+    uint32_t LayerMask;
+    const btCollisionObject& Query;
+    int Count = 0;
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
+      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                       _configuration.get())),
+      _ghostPairCallback(std::make_unique<btGhostPairCallback>()),
+      _filterCallback(std::make_unique<LayerFilterCallback>()) {
+    _world->setGravity(btVector3(0, GRAVITY, 0));
+    _broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(_ghostPairCallback.get());
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filterCallback.get());
+    _current.reserve(CONTACT_CAPACITY);
+    _previous.reserve(CONTACT_CAPACITY);
+    _events.reserve(EVENT_CAPACITY);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components normally leave first (the scene tears them down before its systems).
+    for (Rigidbody* body : std::vector<Rigidbody*>(_bodies)) {
+        RemoveBody(*body);
+        body->_world = nullptr;
+    }
+    for (Collider* c : std::vector<Collider*>(_standalone)) {
+        RemoveCollider(*c);
+        c->_world = nullptr;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    if (auto* world = scene.GetSystem<PhysicsWorld>()) {
+        return *world;
+    }
+    return scene.AddSystem<PhysicsWorld>();
+}
+
+// --- registration -------------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c._isInWorld) {
+        return;
+    }
+    c._world = this;
+    if (!c._isTrigger) {
+        Rigidbody* body = c.GetGameObject().GetComponentInParent<Rigidbody>();
+        if (body != nullptr && body->_isInWorld) {
+            if (c.IsStaticOnly()) {
+                Log::Error("Collider on \"{0}\" can only be static; it is ignored under a rigid body",
+                           c.GetGameObject().Name());
+                return;
+            }
+            body->Attach(c);
+            c._isInWorld = true;
+            return;
+        }
+    }
+    std::unique_ptr<btCollisionShape> shape = c.CreateShape(c.GetGameObject().GetTransform().LossyScale());
+    if (!shape) {
+        return;
+    }
+    std::unique_ptr<btCollisionObject> object;
+    if (c._isTrigger) {
+        object = std::make_unique<btGhostObject>();
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    } else {
+        object = std::make_unique<btCollisionObject>();
+    }
+    object->setCollisionShape(shape.get());
+    object->setUserPointer(&c);
+    object->setUserIndex(KIND_COLLIDER);
+    object->setWorldTransform(ColliderPose(c));
+    _world->addCollisionObject(object.get(), static_cast<int>(Layers::MaskOf(c.Layer())), ALL_FILTER);
+    c._shape = std::move(shape);
+    c._object = std::move(object);
+    c._poseVersion = ChainVersion(c.GetGameObject().GetTransform());
+    c._isInWorld = true;
+    _standalone.push_back(&c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (!c._isInWorld) {
+        return;
+    }
+    c._isInWorld = false;
+    // Forget its contacts: touching again after a re-enable is a new contact.
+    std::erase_if(_previous, [&c](const ContactPair& p) { return p.A == &c || p.B == &c; });
+    if (c._body != nullptr) {
+        c._body->Detach(c);
+        return;
+    }
+    _world->removeCollisionObject(c._object.get());
+    std::erase(_standalone, &c);
+    c._object.reset();
+    c._shape.reset();
+}
+
+void PhysicsWorld::RefreshCollider(Collider& c) {
+    if (c._body != nullptr) {
+        MarkDirty(*c._body);
+        return;
+    }
+    // Re-adding the object drops its broadphase pairs, so the new filter bits apply at once.
+    _world->removeCollisionObject(c._object.get());
+    _world->addCollisionObject(c._object.get(), static_cast<int>(Layers::MaskOf(c.Layer())), ALL_FILTER);
+}
+
+void PhysicsWorld::Forget(Collider& c) {
+    RemoveCollider(c);
+    std::erase_if(_current, [&c](const ContactPair& p) { return p.A == &c || p.B == &c; });
+    for (PendingEvent& e : _events) {
+        if (e.Self == &c || e.Other == &c) {
+            e.Self = nullptr;
+            e.Other = nullptr;
+        }
+    }
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    if (body._isInWorld) {
+        return;
+    }
+    body._world = this;
+    body._isInWorld = true;
+    _bodies.push_back(&body);
+    // Claim the colliders and wheels that woke before the body (components earlier on the object).
+    std::vector<Collider*> colliders;
+    body.GetGameObject().GetComponentsInChildren(colliders);
+    for (Collider* c : colliders) {
+        if (c->_isInWorld && c->_body == nullptr && !c->_isTrigger &&
+            c->GetGameObject().GetComponentInParent<Rigidbody>() == &body) {
+            RemoveCollider(*c);
+            AddCollider(*c);
+        }
+    }
+    std::vector<WheelCollider*> wheels;
+    body.GetGameObject().GetComponentsInChildren(wheels);
+    for (WheelCollider* w : wheels) {
+        if (w->_body == nullptr && w->IsActiveAndEnabled()) {
+            AddWheel(*w);
+        }
+    }
+    MarkDirty(body);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    if (!body._isInWorld) {
+        return;
+    }
+    if (body._isInBullet) {
+        RemoveBodyFromBullet(body);
+    }
+    body._isInWorld = false;
+    body._isDirty = false;
+    std::erase(_bodies, &body);
+    // Only the component went off (its object stays active): its colliders stay, as static ones.
+    const bool keepColliders =
+        body.GetGameObject().IsActiveInHierarchy() && !body.GetGameObject().IsDestroyed();
+    const std::vector<Collider*> colliders = std::move(body._colliders);
+    body._colliders.clear();
+    for (Collider* c : colliders) {
+        c->_body = nullptr;
+        c->_isInWorld = false;
+        std::erase_if(_previous, [c](const ContactPair& p) { return p.A == c || p.B == c; });
+        if (keepColliders && c->IsActiveAndEnabled()) {
+            AddCollider(*c);
+        }
+    }
+    for (WheelCollider* w : body._wheels) {
+        w->_body = nullptr;
+        w->_index = -1;
+        w->_isGrounded = false;
+    }
+    body._wheels.clear();
+    body._vehicle.reset();
+}
+
+void PhysicsWorld::AddBodyToBullet(Rigidbody& body) {
+    btRigidBody& rb = *body._body;
+    const btTransform pose = CenterOfMassPose(body);
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    const uint32_t group = body.FilterGroup();
+    _world->addRigidBody(&rb, static_cast<int>(group), group != 0 ? ALL_FILTER : 0);
+    rb.activate(true);
+    body._poseVersion = ChainVersion(body.GetGameObject().GetTransform());
+    body._isInBullet = true;
+}
+
+void PhysicsWorld::RemoveBodyFromBullet(Rigidbody& body) {
+    _world->removeRigidBody(body._body.get());
+    body._isInBullet = false;
+}
+
+void PhysicsWorld::AddWheel(WheelCollider& wheel) {
+    if (wheel._body != nullptr) {
+        return;
+    }
+    Rigidbody* body = wheel.GetGameObject().GetComponentInParent<Rigidbody>();
+    if (body != nullptr && body->_isInWorld) {
+        body->Attach(wheel);
+    }
+}
+
+void PhysicsWorld::RemoveWheel(WheelCollider& wheel) {
+    if (wheel._body != nullptr) {
+        wheel._body->Detach(wheel);
+    }
+}
+
+void PhysicsWorld::MarkDirty(Rigidbody& body) {
+    body._isDirty = true;
+    _hasDirtyBodies = true;
+}
+
+void PhysicsWorld::FlushDirtyBodies() {
+    if (!_hasDirtyBodies) {
+        return;
+    }
+    _hasDirtyBodies = false;
+    for (Rigidbody* body : _bodies) {
+        if (!body->_isDirty) {
+            continue;
+        }
+        body->_isDirty = false;
+        if (body->_isInBullet) {
+            RemoveBodyFromBullet(*body);
+        }
+        body->Rebuild();
+        AddBodyToBullet(*body);
+    }
+}
+
+// --- stepping ------------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+    FlushDirtyBodies();
+    MirrorTransformsIn();
+}
+
+void PhysicsWorld::OnFixedStep(float dt) {
+    if (!(dt > 0.0f) || _isDelivering) {
+        return;
+    }
+    SyncTransforms();
+    UpdateVehicles(dt);
+    _world->stepSimulation(dt, 0);
+    ++_stepCount;
+    MirrorBodiesOut(dt);
+    CollectContacts();
+    DeliverEvents();
+}
+
+void PhysicsWorld::MirrorTransformsIn() {
+    for (Rigidbody* body : _bodies) {
+        const uint32_t version = ChainVersion(body->GetGameObject().GetTransform());
+        if (version == body->_poseVersion || !body->_isInBullet) {
+            continue;
+        }
+        btRigidBody& rb = *body->_body;
+        const btTransform pose = CenterOfMassPose(*body);
+        rb.setWorldTransform(pose);
+        rb.setInterpolationWorldTransform(pose);
+        rb.activate(true);
+        _world->updateSingleAabb(&rb);
+        body->_poseVersion = version;
+    }
+    for (Collider* c : _standalone) {
+        const uint32_t version = ChainVersion(c->GetGameObject().GetTransform());
+        if (version == c->_poseVersion) {
+            continue;
+        }
+        c->_object->setWorldTransform(ColliderPose(*c));
+        _world->updateSingleAabb(c->_object.get());
+        c->_poseVersion = version;
+    }
+}
+
+void PhysicsWorld::UpdateVehicles(float dt) {
+    for (Rigidbody* body : _bodies) {
+        btRaycastVehicle* vehicle = body->_vehicle.get();
+        if (vehicle == nullptr || !body->_isInBullet) {
+            continue;
+        }
+        for (WheelCollider* w : body->_wheels) {
+            const float radius = std::max(w->Radius(), 0.01f);
+            vehicle->setSteeringValue(w->_steerAngle * Quaternion::DEG_TO_RAD, w->_index);
+            vehicle->applyEngineForce(w->_motorTorque / radius, w->_index);
+            // The raycast vehicle takes braking as an impulse per step.
+            vehicle->setBrake(std::fabs(w->_brakeTorque) / radius * dt, w->_index);
+        }
+        // Before the step rather than as a Bullet action after it: the suspension and tyre impulses
+        // then meet this step's gravity, and a parked car reads zero velocity after the step.
+        vehicle->updateVehicle(dt);
+    }
+}
+
+void PhysicsWorld::MirrorBodiesOut(float dt) {
+    for (Rigidbody* body : _bodies) {
+        btRigidBody& rb = *body->_body;
+        if (!body->_isInBullet || !rb.isActive()) {
+            continue;
+        }
+        Transform& t = body->GetGameObject().GetTransform();
+        const btTransform& pose = rb.getWorldTransform();
+        const Quaternion rotation = FromBt(pose.getRotation());
+        t.SetPositionAndRotation(FromBt(pose.getOrigin()) - rotation * body->_centerOfMass, rotation);
+        body->_poseVersion = ChainVersion(t);
+        if (btRaycastVehicle* vehicle = body->_vehicle.get()) {
+            for (WheelCollider* w : body->_wheels) {
+                const btWheelInfo& info = vehicle->getWheelInfo(w->_index);
+                w->_rpm = info.m_deltaRotation / WHEEL_ROTATION_DAMPING / dt * RADIANS_PER_STEP_TO_RPM;
+                w->_isGrounded = info.m_raycastInfo.m_isInContact;
+                w->_groundPoint = FromBt(info.m_raycastInfo.m_contactPointWS);
+            }
+        }
+    }
+}
+
+// --- contacts and events -------------------------------------------------------------------------
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    switch (object->getUserIndex()) {
+        case KIND_COLLIDER:
+            return static_cast<Collider*>(object->getUserPointer());
+        case KIND_BODY: {
+            const auto* body = static_cast<const Rigidbody*>(object->getUserPointer());
+            const auto& colliders = body->_colliders;
+            if (colliders.size() == 1) {
+                return colliders.front();
+            }
+            return childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size()
+                       ? colliders[static_cast<size_t>(childIndex)]
+                       : nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+bool PhysicsWorld::IsTriggerObject(const btCollisionObject* object) {
+    return object != nullptr && object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT;
+}
+
+void PhysicsWorld::RecordPair(Collider* a, Collider* b, const Vector3& point, const Vector3& normalToA) {
+    if (_current.size() == _current.capacity()) {
+        Log::Error("Physics: more than {0} touching pairs; some contacts are not reported", _current.size());
+        return;
+    }
+    ContactPair pair{a, b, a->IsTrigger() || b->IsTrigger(), point, normalToA};
+    if (b < a) {
+        std::swap(pair.A, pair.B);
+        pair.NormalToA = -normalToA;
+    }
+    _current.push_back(pair);
+}
+
+void PhysicsWorld::CollectContacts() {
+    _current.clear();
+    const int manifolds = _dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) {
+            continue;
+        }
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        // Several colliders on one body: every point may name other children.
+        auto isCompound = [](const btCollisionObject* o) {
+            return o->getUserIndex() == KIND_BODY &&
+                   static_cast<const Rigidbody*>(o->getUserPointer())->_colliders.size() > 1;
+        };
+        const int count = isCompound(o0) || isCompound(o1) ? points : 1;
+        for (int j = 0; j < count; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            Collider* c0 = ColliderOf(o0, p.m_index0);
+            Collider* c1 = ColliderOf(o1, p.m_index1);
+            if (c0 != nullptr && c1 != nullptr && c0 != c1) {
+                RecordPair(c0, c1, FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB));
+            }
+        }
+    }
+    std::sort(_current.begin(), _current.end());
+    _current.erase(std::unique(_current.begin(), _current.end(),
+                               [](const ContactPair& x, const ContactPair& y) { return x.SameColliders(y); }),
+                   _current.end());
+
+    // New pairs: in this step's list but not in the previous one (both sorted).
+    _events.clear();
+    auto previous = _previous.begin();
+    for (const ContactPair& pair : _current) {
+        while (previous != _previous.end() && *previous < pair) {
+            ++previous;
+        }
+        if (previous != _previous.end() && previous->SameColliders(pair)) {
+            continue;
+        }
+        if (_events.size() + 2 > _events.capacity()) {
+            Log::Error("Physics: more than {0} new contacts in one step; some are not reported",
+                       _events.size());
+            break;
+        }
+        _events.push_back({pair.A, pair.B, pair.IsTrigger, pair.Point, pair.NormalToA});
+        _events.push_back({pair.B, pair.A, pair.IsTrigger, pair.Point, -pair.NormalToA});
+    }
+    std::swap(_previous, _current);
+}
+
+void PhysicsWorld::DeliverEvents() {
+    _isDelivering = true;
+    for (size_t i = 0; i < _events.size(); ++i) {
+        const PendingEvent e = _events[i];
+        if (e.Self == nullptr || e.Other == nullptr) {
+            continue;
+        }
+        Rigidbody* selfBody = e.Self->_body;
+        GameObject& target = selfBody != nullptr ? selfBody->GetGameObject() : e.Self->GetGameObject();
+        if (target.IsDestroyed()) {
+            continue;
+        }
+        const auto& components = target.Components();
+        if (e.IsTrigger) {
+            for (size_t k = 0; k < components.size(); ++k) {
+                if (components[k]->IsActiveAndEnabled()) {
+                    components[k]->OnTriggerEnter(*e.Other);
+                }
+            }
+            if (e.Self->IsTrigger() && _events[i].Self != nullptr && _events[i].Other != nullptr) {
+                e.Self->_triggerEntered.Invoke(*e.Other);
+            }
+            continue;
+        }
+        Collision collision;
+        collision.ThisCollider = e.Self;
+        collision.OtherCollider = e.Other;
+        collision.OtherRigidbody = e.Other->_body;
+        collision.Point = e.Point;
+        collision.Normal = e.Normal;
+        const Vector3 selfVelocity = selfBody != nullptr ? selfBody->Velocity() : Vector3::Zero();
+        const Vector3 otherVelocity =
+            e.Other->_body != nullptr ? e.Other->_body->Velocity() : Vector3::Zero();
+        collision.RelativeVelocity = selfVelocity - otherVelocity;
+        for (size_t k = 0; k < components.size(); ++k) {
+            if (components[k]->IsActiveAndEnabled()) {
+                components[k]->OnCollisionEnter(collision);
+            }
+        }
+    }
+    _events.clear();
+    _isDelivering = false;
+}
+
+// --- queries -------------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           uint32_t layerMask) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t layerMask) {
+    const Vector3 unit = direction.Normalized();
+    if (unit.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) {
+        return false;
+    }
+    const float length = std::min(maxDistance, MAX_RAY_DISTANCE);
+    FlushDirtyBodies();
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + unit * length);
+    FilteredRayCallback callback(from, to, layerMask);
+    _world->rayTest(from, to, callback);
+    if (!callback.hasHit()) {
+        return false;
+    }
+    hit.Point = FromBt(callback.m_hitPointWorld);
+    hit.Normal = FromBt(callback.m_hitNormalWorld).Normalized();
+    hit.Distance = callback.m_closestHitFraction * length;
+    hit.HitCollider = ColliderOf(callback.m_collisionObject, callback.HitChild);
+    return true;
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
+                                uint32_t layerMask) {
+    if (results.empty() || !(radius > 0.0f)) {
+        return 0;
+    }
+    FlushDirtyBodies();
+    btSphereShape sphere(radius);
+    btCollisionObject query;
+    query.setCollisionShape(&sphere);
+    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCallback callback(results, layerMask, query);
+    _world->contactTest(&query, callback);
+    return callback.Count;
+}
+
+int PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                             std::span<Collider*> results, uint32_t layerMask) {
+    const Vector3 h{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
+    if (results.empty() || !(h.x > 0.0f && h.y > 0.0f && h.z > 0.0f)) {
+        return 0;
+    }
+    FlushDirtyBodies();
+    btBoxShape box(ToBt(h));
+    box.setMargin(std::min({box.getMargin(), h.x, h.y, h.z}));
+    btCollisionObject query;
+    query.setCollisionShape(&box);
+    query.setWorldTransform(ToBt(center, orientation.Normalized()));
+    OverlapCallback callback(results, layerMask, query);
+    _world->contactTest(&query, callback);
+    return callback.Count;
+}
+
+Vector3 PhysicsWorld::Gravity() const {
+    return FromBt(_world->getGravity());
+}
+
+void PhysicsWorld::SetGravity(const Vector3& gravity) {
+    _world->setGravity(ToBt(gravity));
+    for (Rigidbody* body : _bodies) {
+        body->_body->setGravity(ToBt(gravity));
+        body->_body->activate(true);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/SceneSystem.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+class btGhostPairCallback;
+struct btOverlapFilterCallback;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Scene;
+class WheelCollider;
+
+// The scene's Bullet world (gravity -9.81 on y), stepped once per fixed step by the engine. A step:
+// mirrors transforms that game code wrote into the bodies, runs the wheels (inputs, rays, suspension and
+// tyre impulses), runs one Bullet step of
+// `dt`, writes body poses back into the transforms, then compares the contact manifolds with those of the
+// previous step and calls, for every new touching pair, OnCollisionEnter (both sides) or OnTriggerEnter
+// (trigger and entering collider) on the components of each side's body object (or collider object when
+// static), then the trigger's listeners. Bullet's own callbacks only record; hooks run after the step,
+// on the main thread, and may change the world (a change reaches the world at once).
+//
+// Queries see enabled, non-trigger colliders on the layers of `layerMask`; the default mask skips
+// "Ignore Raycast". They write into the caller's buffer and do not allocate. Transforms written by game
+// code reach the queries at the next step (or SyncTransforms).
+class PhysicsWorld : public SceneSystem {
+  public:
+    static constexpr float GRAVITY = -9.81f;
+    // Rays longer than this are cut here.
+    static constexpr float MAX_RAY_DISTANCE = 100000.0f;
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of `scene`, made on first use.
+    static PhysicsWorld& Of(Scene& scene);
+
+    void OnFixedStep(float dt) override;
+    // Mirrors transforms written by game code into the world now.
+    void SyncTransforms();
+
+    // Whether a ray from `origin` along `direction` (any length but zero) hits within `maxDistance`.
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                 uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
+    // The same, filling `hit` with the closest hit.
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
+                 uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS) {
+        return Raycast(ray.Origin, ray.Direction, hit, maxDistance, layerMask);
+    }
+    // Colliders penetrating the sphere, each once, into `results`; returns how many (at most its size).
+    int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
+                      uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
+    // Colliders penetrating the box (centre, half extents, rotation), as OverlapSphere.
+    int OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                   std::span<Collider*> results, uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
+
+    Vector3 Gravity() const;
+    void SetGravity(const Vector3& gravity);
+    uint64_t StepCount() const { return _stepCount; }
+    size_t BodyCount() const { return _bodies.size(); }
+
+    // Internal: what a Bullet object's user pointer is, in its user index.
+    static constexpr int KIND_COLLIDER = 1;
+    static constexpr int KIND_BODY = 2;
+    // Internal: the collider of a Bullet object (child `childIndex` of a compound), or nullptr.
+    static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+    static bool IsTriggerObject(const btCollisionObject* object);
+    btDiscreteDynamicsWorld& BulletWorld() { return *_world; }
+
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class WheelCollider;
+
+    // Two touching colliders, A < B, with one contact point and the normal pointing from B towards A.
+    struct ContactPair {
+        Collider* A = nullptr;
+        Collider* B = nullptr;
+        bool IsTrigger = false;
+        Vector3 Point{};
+        Vector3 NormalToA{};
+        bool SameColliders(const ContactPair& o) const { return A == o.A && B == o.B; }
+        bool operator<(const ContactPair& o) const { return A != o.A ? A < o.A : B < o.B; }
+    };
+    struct PendingEvent {
+        Collider* Self = nullptr;
+        Collider* Other = nullptr;
+        bool IsTrigger = false;
+        Vector3 Point{};
+        Vector3 Normal{};
+    };
+
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void RefreshCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void AddBodyToBullet(Rigidbody& body);
+    void RemoveBodyFromBullet(Rigidbody& body);
+    void AddWheel(WheelCollider& wheel);
+    void RemoveWheel(WheelCollider& wheel);
+    void MarkDirty(Rigidbody& body);
+    void FlushDirtyBodies();
+    void Forget(Collider& collider);
+    void MirrorTransformsIn();
+    void UpdateVehicles(float dt);
+    void MirrorBodiesOut(float dt);
+    void CollectContacts();
+    void DeliverEvents();
+    void RecordPair(Collider* a, Collider* b, const Vector3& point, const Vector3& normalToA);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<btGhostPairCallback> _ghostPairCallback;
+    std::unique_ptr<btOverlapFilterCallback> _filterCallback;
+
+    std::vector<Rigidbody*> _bodies;
+    std::vector<Collider*> _standalone;  // static colliders and triggers in the world
+    bool _hasDirtyBodies = false;
+
+    std::vector<ContactPair> _current;
+    std::vector<ContactPair> _previous;
+    std::vector<PendingEvent> _events;
+    bool _isDelivering = false;
+    uint64_t _stepCount = 0;
+};
+
+}  // namespace engine

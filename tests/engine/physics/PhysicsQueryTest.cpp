@@ -1,0 +1,194 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "support/PhysicsFixture.h"
+
+namespace {
+
+using engine::Collider;
+using engine::Layers;
+using engine::Quaternion;
+using engine::RaycastHit;
+using engine::Vector3;
+using zrv_test::PhysicsFixture;
+
+constexpr uint32_t TERRAIN = Layers::MaskOf(Layers::TERRAIN);
+constexpr uint32_t VEHICLES = Layers::MaskOf(Layers::VEHICLES);
+
+class PhysicsQueryTest : public PhysicsFixture {
+  protected:
+    Collider* ColliderOf(engine::GameObject& o) { return o.GetComponent<Collider>(); }
+};
+
+TEST_F(PhysicsQueryTest, RayReportsTheClosestHitWithPointAndDistance) {
+    CreateGround();
+    engine::GameObject& box = CreateBox({0.0f, 1.0f, 10.0f}, {2.0f, 2.0f, 2.0f});
+    RaycastHit hit;
+    // An unnormalised direction: only its direction counts.
+    ASSERT_TRUE(World().Raycast({0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 7.0f}, hit, 100.0f));
+    EXPECT_NEAR(hit.Point.z, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit.Distance, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit.Normal.z, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.HitCollider, ColliderOf(box));
+    EXPECT_FALSE(World().Raycast({0.0f, 1.0f, 0.0f}, Vector3::Forward(), 8.9f));
+    EXPECT_FALSE(World().Raycast({0.0f, 1.0f, 0.0f}, Vector3::Zero(), 100.0f));
+}
+
+TEST_F(PhysicsQueryTest, RayHitsTheTriangleMeshGround) {
+    CreateGround(50.0f, 2.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(World().Raycast({3.0f, 10.0f, -7.0f}, {0.2f, -1.0f, 0.1f}, hit, 100.0f, TERRAIN));
+    EXPECT_NEAR(hit.Point.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(hit.Normal.y, 1.0f, 1e-3f);
+}
+
+struct MaskCase {
+    int Layer;
+    uint32_t Mask;
+    bool UseDefaultMask;
+    bool ExpectHit;
+};
+
+class RayMaskTest : public PhysicsQueryTest, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(RayMaskTest, MaskDecidesWhatTheRaySees) {
+    const MaskCase c = GetParam();
+    CreateBox({0.0f, 0.0f, 5.0f}, Vector3::One(), 0.0f, c.Layer);
+    const bool hit = c.UseDefaultMask ? World().Raycast(Vector3::Zero(), Vector3::Forward(), 10.0f)
+                                      : World().Raycast(Vector3::Zero(), Vector3::Forward(), 10.0f, c.Mask);
+    EXPECT_EQ(hit, c.ExpectHit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, RayMaskTest,
+    ::testing::Values(MaskCase{Layers::DEFAULT, 0, true, true},          // no mask: default layer seen
+                      MaskCase{Layers::IGNORE_RAYCAST, 0, true, false},  // no mask skips "Ignore Raycast"
+                      MaskCase{Layers::IGNORE_RAYCAST, Layers::MaskOf(Layers::IGNORE_RAYCAST), false, true},
+                      MaskCase{Layers::VEHICLES, TERRAIN, false, false},  // terrain rays pass vehicles
+                      MaskCase{Layers::VEHICLES, TERRAIN | VEHICLES, false, true},
+                      MaskCase{Layers::TERRAIN, 0u, false, false}));
+
+TEST_F(PhysicsQueryTest, TerrainRayPassesThroughAVehicleToTheGround) {
+    CreateGround();
+    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
+    Settle();
+    RaycastHit hit;
+    ASSERT_TRUE(World().Raycast({0.0f, 20.0f, 0.0f}, Vector3::Down(), hit, 100.0f, TERRAIN));
+    EXPECT_NEAR(hit.Point.y, 0.0f, 1e-3f);
+    ASSERT_TRUE(World().Raycast({0.0f, 20.0f, 0.0f}, Vector3::Down(), hit, 100.0f));
+    EXPECT_EQ(hit.HitCollider, ColliderOf(car));
+    EXPECT_GT(hit.Point.y, 1.0f);
+}
+
+TEST_F(PhysicsQueryTest, TriggersAreInvisibleToQueries) {
+    CreateTrigger({0.0f, 0.0f, 5.0f}, {4.0f, 4.0f, 4.0f});
+    std::array<Collider*, 4> buffer{};
+    EXPECT_FALSE(World().Raycast(Vector3::Zero(), Vector3::Forward(), 10.0f, Layers::ALL_LAYERS));
+    EXPECT_EQ(World().OverlapSphere({0.0f, 0.0f, 5.0f}, 1.0f, buffer, Layers::ALL_LAYERS), 0);
+}
+
+TEST_F(PhysicsQueryTest, BoxOverlapFindsExactlyTheBodiesInsideAndNoneAfterTheyLeave) {
+    CreateGround();
+    std::vector<engine::GameObject*> inside;
+    for (int i = 0; i < 3; ++i) {
+        inside.push_back(&CreateBox({-2.0f + 2.0f * i, 0.5f, 0.0f}, Vector3::One(), 1.0f, Layers::VEHICLES));
+    }
+    CreateBox({12.0f, 0.5f, 0.0f}, Vector3::One(), 1.0f, Layers::VEHICLES, "Outside");
+    CreateBox({0.0f, 0.5f, 2.0f}, Vector3::One(), 1.0f, Layers::DEFAULT, "OtherLayer");
+    Step(10);
+    std::array<Collider*, 50> buffer{};
+    const Vector3 center{0.0f, 1.0f, 0.0f};
+    const Vector3 halfExtents{4.0f, 1.0f, 1.0f};
+    const int count = World().OverlapBox(center, halfExtents, Quaternion::Identity(), buffer, VEHICLES);
+    ASSERT_EQ(count, 3);
+    for (engine::GameObject* o : inside) {
+        EXPECT_NE(std::find(buffer.begin(), buffer.begin() + count, ColliderOf(*o)), buffer.begin() + count);
+    }
+    // They leave: moved far away by their transforms, and the world sees it after the next step.
+    for (engine::GameObject* o : inside) {
+        o->GetTransform().SetPosition(o->GetTransform().Position() + Vector3{0.0f, 0.0f, 30.0f});
+    }
+    Step();
+    EXPECT_EQ(World().OverlapBox(center, halfExtents, Quaternion::Identity(), buffer, VEHICLES), 0);
+}
+
+TEST_F(PhysicsQueryTest, RotatedBoxOverlapFollowsItsOrientation) {
+    CreateBox({0.0f, 0.0f, 3.0f}, Vector3::One());
+    std::array<Collider*, 4> buffer{};
+    const Vector3 halfExtents{4.0f, 0.5f, 0.5f};
+    EXPECT_EQ(World().OverlapBox(Vector3::Zero(), halfExtents, Quaternion::Identity(), buffer), 0);
+    EXPECT_EQ(World().OverlapBox(Vector3::Zero(), halfExtents, Quaternion::Euler(0.0f, 90.0f, 0.0f), buffer),
+              1);
+}
+
+TEST_F(PhysicsQueryTest, SphereOverlapCountsPenetrationOnlyAndStopsAtTheBufferSize) {
+    for (int i = 0; i < 5; ++i) {
+        CreateBox({static_cast<float>(i) * 0.5f, 0.0f, 0.0f}, {0.4f, 0.4f, 0.4f});
+    }
+    CreateBox({0.0f, 0.0f, 2.0f}, Vector3::One(), 0.0f, Layers::DEFAULT, "JustOutside");  // face at z = 1.5
+    std::array<Collider*, 3> small{};
+    EXPECT_EQ(World().OverlapSphere({1.0f, 0.0f, 0.0f}, 1.49f, small), 3);
+    std::array<Collider*, 10> large{};
+    EXPECT_EQ(World().OverlapSphere({1.0f, 0.0f, 0.0f}, 1.49f, large), 5);
+    EXPECT_EQ(World().OverlapSphere({0.0f, 0.0f, 0.0f}, 0.1f, large), 1);
+    EXPECT_EQ(World().OverlapSphere({5.0f, 5.0f, 5.0f}, 1.0f, large), 0);
+    EXPECT_EQ(World().OverlapSphere({0.0f, 0.0f, 0.0f}, 0.0f, large), 0);
+}
+
+TEST_F(PhysicsQueryTest, CompoundBodyReportsEachColliderOnItsOwnLayer) {
+    World().SetGravity(Vector3::Zero());
+    engine::GameObject& body = GetScene().CreateObject("Body");
+    body.AddComponent<engine::Rigidbody>(5.0f);
+    body.AddComponent<engine::BoxCollider>(Vector3::One());
+    engine::GameObject& nose = GetScene().CreateObject("Nose", &body);
+    nose.SetLayer(Layers::VEHICLES);
+    nose.GetTransform().SetLocalPosition({0.0f, 0.0f, 3.0f});
+    auto& noseCollider = nose.AddComponent<engine::SphereCollider>(0.5f);
+    Step();
+    std::array<Collider*, 4> buffer{};
+    ASSERT_EQ(World().OverlapSphere({0.0f, 0.0f, 3.0f}, 0.2f, buffer), 1);
+    EXPECT_EQ(buffer[0], &noseCollider);
+    EXPECT_EQ(World().OverlapSphere({0.0f, 0.0f, 3.0f}, 0.2f, buffer, Layers::MaskOf(Layers::DEFAULT)), 0);
+    RaycastHit hit;
+    ASSERT_TRUE(World().Raycast({0.0f, 5.0f, 3.0f}, Vector3::Down(), hit, 10.0f));
+    EXPECT_EQ(hit.HitCollider, &noseCollider);
+    EXPECT_FALSE(
+        World().Raycast({0.0f, 5.0f, 3.0f}, Vector3::Down(), hit, 10.0f, Layers::MaskOf(Layers::DEFAULT)));
+}
+
+TEST_F(PhysicsQueryTest, DisabledColliderIsInvisibleAtOnce) {
+    engine::GameObject& wall = CreateBox({0.0f, 0.0f, 5.0f}, Vector3::One());
+    engine::GameObject& body = CreateBox({0.0f, 0.0f, 10.0f}, Vector3::One(), 1.0f, Layers::VEHICLES);
+    std::array<Collider*, 4> buffer{};
+    ColliderOf(wall)->SetEnabled(false);
+    ColliderOf(body)->SetEnabled(false);
+    EXPECT_FALSE(World().Raycast(Vector3::Zero(), Vector3::Forward(), 20.0f, Layers::ALL_LAYERS));
+    EXPECT_EQ(World().OverlapSphere({0.0f, 0.0f, 10.0f}, 1.0f, buffer, Layers::ALL_LAYERS), 0);
+    ColliderOf(body)->SetEnabled(true);
+    EXPECT_EQ(World().OverlapSphere({0.0f, 0.0f, 10.0f}, 1.0f, buffer, Layers::ALL_LAYERS), 1);
+    ColliderOf(wall)->SetEnabled(true);
+    EXPECT_TRUE(World().Raycast(Vector3::Zero(), Vector3::Forward(), 20.0f));
+}
+
+TEST_F(PhysicsQueryTest, ChangedLayerTakesEffectAtOnce) {
+    engine::GameObject& wall = CreateBox({0.0f, 0.0f, 5.0f}, Vector3::One());
+    engine::GameObject& body = CreateBox({0.0f, 0.0f, 10.0f}, Vector3::One(), 1.0f);
+    EXPECT_TRUE(World().Raycast(Vector3::Zero(), Vector3::Forward(), 20.0f, Layers::MaskOf(Layers::DEFAULT)));
+    wall.SetLayer(Layers::IGNORE_RAYCAST);
+    body.SetLayer(Layers::IGNORE_RAYCAST);
+    EXPECT_FALSE(World().Raycast(Vector3::Zero(), Vector3::Forward(), 20.0f));
+    body.SetLayer(Layers::VEHICLES);
+    RaycastHit hit;
+    ASSERT_TRUE(World().Raycast(Vector3::Zero(), Vector3::Forward(), hit, 20.0f, VEHICLES));
+    EXPECT_EQ(hit.HitCollider, ColliderOf(body));
+}
+
+}  // namespace

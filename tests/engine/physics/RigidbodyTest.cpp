@@ -1,0 +1,120 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/BoxCollider.h"
+#include "support/PhysicsFixture.h"
+
+namespace {
+
+using engine::Quaternion;
+using engine::Rigidbody;
+using engine::Vector3;
+using zrv_test::PhysicsFixture;
+
+class RigidbodyTest : public PhysicsFixture {};
+
+TEST_F(RigidbodyTest, FallsWithGravityOnY) {
+    engine::GameObject& box = CreateBox({0.0f, 100.0f, 0.0f}, Vector3::One(), 1.0f);
+    StepSeconds(1.0f);
+    const Rigidbody& body = *box.GetComponent<Rigidbody>();
+    EXPECT_NEAR(body.Velocity().y, -9.81f, 0.01f);
+    EXPECT_NEAR(body.Velocity().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(box.GetTransform().Position().y, 100.0f - 0.5f * 9.81f, 0.15f);
+}
+
+TEST_F(RigidbodyTest, ForceActsDuringTheNextStepOnly) {
+    World().SetGravity(Vector3::Zero());
+    engine::GameObject& box = CreateBox({0.0f, 0.0f, 0.0f}, Vector3::One(), 2.0f);
+    Rigidbody& body = *box.GetComponent<Rigidbody>();
+    body.AddForce({100.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_NEAR(body.Velocity().x, 100.0f / 2.0f * DT, 1e-4f);
+    Step(5);
+    EXPECT_NEAR(body.Velocity().x, 100.0f / 2.0f * DT, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, TorqueSpinsAndAngularVelocityCanBeCleared) {
+    World().SetGravity(Vector3::Zero());
+    engine::GameObject& box = CreateBox({0.0f, 0.0f, 0.0f}, Vector3::One(), 1.0f);
+    Rigidbody& body = *box.GetComponent<Rigidbody>();
+    body.AddTorque({0.0f, 10.0f, 0.0f});
+    Step();
+    EXPECT_GT(body.AngularVelocity().y, 0.1f);
+    body.SetAngularVelocity(Vector3::Zero());
+    body.SetVelocity(Vector3::Zero());
+    const Quaternion before = box.GetTransform().Rotation();
+    Step(10);
+    EXPECT_NEAR(box.GetTransform().Rotation().y, before.y, 1e-5f);
+}
+
+// The object's origin rests where its collider says, wherever the centre of mass is.
+class CenterOfMassTest : public RigidbodyTest, public ::testing::WithParamInterface<Vector3> {};
+
+TEST_P(CenterOfMassTest, BoxRestsOnGroundAtItsColliderHeight) {
+    CreateGround();
+    engine::GameObject& box = GetScene().CreateObject("Box");
+    box.GetTransform().SetPosition({0.0f, 2.0f, 0.0f});
+    auto& body = box.AddComponent<Rigidbody>(10.0f);
+    body.SetCenterOfMass(GetParam());
+    box.AddComponent<engine::BoxCollider>(Vector3{1.0f, 1.0f, 1.0f}, Vector3{0.0f, 0.5f, 0.0f});
+    StepSeconds(3.0f);
+    EXPECT_NEAR(box.GetTransform().Position().y, 0.0f, 0.03f);
+    const Vector3 expected = box.GetTransform().Position() + GetParam();
+    EXPECT_NEAR(Vector3::Distance(body.WorldCenterOfMass(), expected), 0.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, CenterOfMassTest,
+                         ::testing::Values(Vector3{0.0f, 0.0f, 0.0f}, Vector3{0.0f, 0.5f, 0.0f},
+                                           Vector3{0.2f, 0.7f, -0.3f}));
+
+TEST_F(RigidbodyTest, DeactivatedObjectLeavesTheWorldAndComesBackWhereItWas) {
+    engine::GameObject& box = CreateBox({0.0f, 10.0f, 0.0f}, Vector3::One(), 1.0f);
+    Step(10);
+    const Vector3 where = box.GetTransform().Position();
+    const Vector3 velocity = box.GetComponent<Rigidbody>()->Velocity();
+    box.SetActive(false);
+    EXPECT_FALSE(World().Raycast({0.0f, 20.0f, 0.0f}, Vector3::Down(), 30.0f));
+    Step(50);
+    EXPECT_EQ(box.GetTransform().Position(), where);
+    box.SetActive(true);
+    EXPECT_TRUE(World().Raycast({0.0f, 20.0f, 0.0f}, Vector3::Down(), 30.0f));
+    EXPECT_EQ(box.GetComponent<Rigidbody>()->Velocity(), velocity);
+    Step();
+    EXPECT_LT(box.GetTransform().Position().y, where.y);
+}
+
+TEST_F(RigidbodyTest, WritingTheTransformTeleportsTheBody) {
+    engine::GameObject& box = CreateBox({0.0f, 10.0f, 0.0f}, Vector3::One(), 1.0f);
+    Step(5);
+    box.GetTransform().SetPosition({50.0f, 10.0f, 0.0f});
+    box.GetComponent<Rigidbody>()->SetVelocity(Vector3::Zero());
+    Step();
+    EXPECT_NEAR(box.GetTransform().Position().x, 50.0f, 1e-4f);
+    EXPECT_TRUE(World().Raycast({50.0f, 20.0f, 0.0f}, Vector3::Down(), 30.0f));
+    EXPECT_FALSE(World().Raycast({0.0f, 20.0f, 0.0f}, Vector3::Down(), 30.0f));
+}
+
+TEST_F(RigidbodyTest, MovingTheParentMovesAStaticCollider) {
+    engine::GameObject& track = GetScene().CreateObject("Track");
+    engine::GameObject& wall = GetScene().CreateObject("Wall", &track);
+    wall.AddComponent<engine::BoxCollider>(Vector3{1.0f, 1.0f, 1.0f});
+    Step();
+    EXPECT_TRUE(World().Raycast({0.0f, 5.0f, 0.0f}, Vector3::Down(), 10.0f));
+    track.GetTransform().SetPosition({20.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_FALSE(World().Raycast({0.0f, 5.0f, 0.0f}, Vector3::Down(), 10.0f));
+    EXPECT_TRUE(World().Raycast({20.0f, 5.0f, 0.0f}, Vector3::Down(), 10.0f));
+}
+
+TEST_F(RigidbodyTest, NonPositiveMassIsRejectedWithAnError) {
+    engine::GameObject& box = GetScene().CreateObject("Box");
+    auto& body = box.AddComponent<Rigidbody>(0.0f);
+    EXPECT_GT(body.Mass(), 0.0f);
+    body.SetMass(-5.0f);
+    EXPECT_GT(body.Mass(), 0.0f);
+    body.SetMass(3.0f);
+    EXPECT_EQ(body.Mass(), 3.0f);
+}
+
+}  // namespace

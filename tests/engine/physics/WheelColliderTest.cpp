@@ -1,0 +1,110 @@
+#include "engine/physics/WheelCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/Rigidbody.h"
+#include "support/PhysicsFixture.h"
+
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+using zrv_test::PhysicsFixture;
+
+// km/h per (radius in m × revolutions per minute).
+constexpr float WHEEL_SPEED_CONSTANT = 0.37699112f;
+
+class WheelColliderTest : public PhysicsFixture {
+  protected:
+    void SetUp() override { CreateGround(); }
+};
+
+TEST_F(WheelColliderTest, ParkedCarRestsOnItsWheels) {
+    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
+    StepSeconds(2.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(zrv_test::Wheel(car, i).IsGrounded()) << "wheel " << i;
+        EXPECT_NEAR(zrv_test::Wheel(car, i).GroundPoint().y, 0.0f, 0.01f);
+    }
+    // Body box bottom well above the ground: the wheels, not the body, carry the car.
+    EXPECT_GT(car.GetTransform().Position().y + 0.4f, 0.2f);
+    EXPECT_NEAR(car.GetComponent<engine::Rigidbody>()->Velocity().Magnitude(), 0.0f, 0.05f);
+}
+
+TEST_F(WheelColliderTest, ConstantTorqueAcceleratesAndWheelSpeedTracksBodySpeed) {
+    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
+    Settle();
+    zrv_test::SetMotorTorque(car, 600.0f);
+    float lastSpeed = 0.0f;
+    for (int second = 1; second <= 4; ++second) {
+        StepSeconds(1.0f);
+        const float bodyKmh = zrv_test::ForwardSpeed(car) * 3.6f;
+        EXPECT_GT(bodyKmh, lastSpeed + 5.0f) << "at " << second << " s";
+        lastSpeed = bodyKmh;
+        for (int i = 0; i < 4; ++i) {
+            const engine::WheelCollider& wheel = zrv_test::Wheel(car, i);
+            const float wheelKmh = wheel.Radius() * wheel.Rpm() * WHEEL_SPEED_CONSTANT;
+            EXPECT_NEAR(wheelKmh, bodyKmh, 0.03f * bodyKmh) << "wheel " << i << " at " << second << " s";
+        }
+    }
+    // Still driving straight ahead along +z.
+    EXPECT_NEAR(car.GetTransform().Position().x, 0.0f, 0.1f);
+    EXPECT_GT(car.GetTransform().Position().z, 10.0f);
+}
+
+TEST_F(WheelColliderTest, ReverseTorqueGivesNegativeRpm) {
+    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
+    Settle();
+    zrv_test::SetMotorTorque(car, -600.0f);
+    StepSeconds(2.0f);
+    EXPECT_LT(zrv_test::ForwardSpeed(car), -2.0f);
+    EXPECT_LT(zrv_test::Wheel(car, 0).Rpm(), 0.0f);
+}
+
+struct SteerCase {
+    float Degrees;
+    float ExpectedSide;  // sign of the sideways displacement and of the yaw change
+};
+
+class WheelSteerTest : public WheelColliderTest, public ::testing::WithParamInterface<SteerCase> {};
+
+TEST_P(WheelSteerTest, PositiveSteerAngleTurnsRight) {
+    const SteerCase c = GetParam();
+    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
+    Settle();
+    zrv_test::SetMotorTorque(car, 600.0f);
+    zrv_test::SetSteerAngle(car, c.Degrees);
+    StepSeconds(3.0f);
+    const Vector3 p = car.GetTransform().Position();
+    const Vector3 forward = car.GetTransform().Forward();
+    EXPECT_GT(p.x * c.ExpectedSide, 1.0f);
+    EXPECT_GT(forward.x * c.ExpectedSide, 0.2f);
+    EXPECT_GT(p.z, 3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signs, WheelSteerTest,
+                         ::testing::Values(SteerCase{15.0f, 1.0f}, SteerCase{-15.0f, -1.0f}));
+
+TEST_F(WheelColliderTest, CarTurnedByItsTransformDrivesAlongItsOwnForward) {
+    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f}, Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    Settle();
+    zrv_test::SetMotorTorque(car, 600.0f);
+    StepSeconds(2.0f);
+    const Vector3 p = car.GetTransform().Position();
+    EXPECT_GT(p.x, 3.0f);
+    EXPECT_NEAR(p.z, 0.0f, 0.2f);
+}
+
+TEST_F(WheelColliderTest, WheelsIgnoreOtherVehiclesUnderThem) {
+    // A flat slab on the vehicles layer under the front wheels: the wheels reach through it to the
+    // ground instead of standing on it.
+    CreateBox({0.0f, 0.05f, 1.3f}, {3.0f, 0.1f, 0.6f}, 0.0f, engine::Layers::VEHICLES, "Slab");
+    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
+    StepSeconds(2.0f);
+    EXPECT_NEAR(zrv_test::Wheel(car, 0).GroundPoint().y, 0.0f, 0.01f);
+    EXPECT_NEAR(zrv_test::Wheel(car, 2).GroundPoint().y, 0.0f, 0.01f);
+}
+
+}  // namespace
