@@ -2,10 +2,31 @@
 
 #include "core/MainScene.h"
 #include "engine/core/Engine.h"
+#include "engine/device/FileAnalyticsService.h"
+#include "engine/device/FileAttributionService.h"
+#include "engine/device/SystemDeviceClock.h"
+#include "engine/device/UrlOpener.h"
+#include "engine/device/VirtualDeviceClock.h"
+#include "engine/storage/DataDirectory.h"
 
 namespace zrv {
 
-GameApplication::GameApplication(engine::Engine& engine) : _engine(engine) {}
+GameApplication::GameApplication(engine::Engine& engine, GameLaunchOptions options)
+    : _engine(engine), _options(options) {
+    if (_options.IsHeadless) {
+        auto clock = std::make_unique<engine::VirtualDeviceClock>();
+        _virtualClock = clock.get();
+        _device.Clock = std::move(clock);
+    } else {
+        _device.Clock = std::make_unique<engine::SystemDeviceClock>();
+    }
+    const std::filesystem::path& data = engine::DataDirectory::Path();
+    _device.Analytics =
+        std::make_unique<engine::FileAnalyticsService>(_engine.GetScheduler(), *_device.Clock, data);
+    _device.Attribution = std::make_unique<engine::FileAttributionService>(*_device.Clock, data);
+    // Headless runs only record the pages they would open.
+    _device.UrlOpener = std::make_unique<engine::UrlOpener>(_options.IsHeadless ? "" : "xdg-open");
+}
 
 GameApplication::~GameApplication() {
     Shutdown();
@@ -14,7 +35,7 @@ GameApplication::~GameApplication() {
 void GameApplication::Start() {
     engine::SceneManager& scenes = _engine.Scenes();
     scenes.RegisterScene(LOADING_SCENE, [](engine::Scene&) {});
-    scenes.RegisterScene(MAIN_SCENE, &MainScene::Build);
+    scenes.RegisterScene(MAIN_SCENE, [this](engine::Scene& scene) { MainScene::Build(scene, _device); });
     scenes.LoadSceneNow(LOADING_SCENE);
 }
 

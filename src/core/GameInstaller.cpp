@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/DeviceServices.h"
 #include "core/GameSceneReferences.h"
 #include "core/Signals.h"
 #include "engine/di/Container.h"
@@ -18,7 +19,14 @@ void GameInstaller::InstallBindings(engine::Container& container) {
     BindSignals(container);
 }
 
-void GameInstaller::BindInstancesAndServices(engine::Container& /*container*/) {}
+void GameInstaller::BindInstancesAndServices(engine::Container& container) {
+    // Device services of the process, as the platform hands them to the scene.
+    DeviceServices& device = *_references.Device;
+    container.BindInstance<engine::IDeviceClock>(*device.Clock);
+    container.BindInstance<engine::IAnalyticsService>(*device.Analytics);
+    container.BindInstance<engine::IAttributionService>(*device.Attribution);
+    container.BindInstance<engine::IUrlOpener>(*device.UrlOpener);
+}
 
 void GameInstaller::BindFactoriesAndPools(engine::Container& /*container*/) {}
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/DeviceServices.h"
 #include "core/GameInstaller.h"
 #include "core/GameSceneReferences.h"
 #include "engine/di/Container.h"
@@ -9,8 +10,9 @@
 
 namespace zrv {
 
-void MainScene::Build(engine::Scene& scene) {
+void MainScene::Build(engine::Scene& scene, DeviceServices& device) {
     auto references = std::make_shared<GameSceneReferences>();
+    references->Device = &device;
     scene.Keep(references);
 
     engine::Container& container = engine::Container::CreateFor(scene);

@@ -6,12 +6,14 @@ class Scene;
 
 namespace zrv {
 
+struct DeviceServices;
+
 // Builds the main scene: its single objects from the scene description, then the composition (bindings,
 // dependencies filled in — the game controller's construct step runs here — and the services initialised
 // in execution order). The scene manager then wakes the scene; its components start on the first frame.
 class MainScene {
   public:
-    static void Build(engine::Scene& scene);
+    static void Build(engine::Scene& scene, DeviceServices& device);
 };
 
 }  // namespace zrv

@@ -8,6 +8,7 @@
 
 #include "core/GameApplication.h"
 #include "engine/core/Engine.h"
+#include "engine/device/VirtualDeviceClock.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 
@@ -18,13 +19,15 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : _options(std::move(opt
 int HeadlessRunner::Run() {
     const auto wallStart = std::chrono::steady_clock::now();
     engine::Engine engine;
-    zrv::GameApplication game(engine);
+    zrv::GameApplication game(engine, zrv::GameLaunchOptions{.IsHeadless = true});
     game.Start();
 
     const auto frames = static_cast<uint64_t>(std::llround(_options.Minutes * 60.0 * 60.0));
     uint64_t frame = 0;
     for (; frame < frames && !engine.IsQuitRequested(); ++frame) {
         engine.Frame(FRAME_SECONDS);
+        // The device clock moves with simulated time, as a phone's would while it plays.
+        game.VirtualClock()->AdvanceSeconds(FRAME_SECONDS);
     }
     game.Shutdown();
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/device/IAnalyticsService.h"
+#include "engine/device/IAttributionService.h"
+#include "engine/device/IDeviceClock.h"
+#include "engine/device/IUrlOpener.h"
+
+namespace zrv {
+
+// The services a phone provides, for the whole process: analytics, attribution, the device clock and the
+// page opener. Owned by GameApplication; the main scene's composition binds them for the game.
+struct DeviceServices {
+    std::unique_ptr<engine::IDeviceClock> Clock;
+    std::unique_ptr<engine::IAnalyticsService> Analytics;
+    std::unique_ptr<engine::IAttributionService> Attribution;
+    std::unique_ptr<engine::IUrlOpener> UrlOpener;
+};
+
+}  // namespace zrv
