@@ -1,0 +1,11 @@
+#include "balance/GameBalanceConfig.h"
+
+#include "balance/CustomParsers.h"
+
+namespace zrv {
+
+const CustomParserList& GameBalanceConfig::GetCustomParsers() const {
+    return CustomParsers::Parsers();
+}
+
+}  // namespace zrv

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "balance/GameBalance.h"
+#include "balance/SheetSingleton.h"
+
+namespace zrv {
+
+// The game balance table: one GameBalance record, read through GameBalanceConfig::Main().
+class GameBalanceConfig final : public SheetSingleton<GameBalance, GameBalanceConfig> {
+  public:
+    static constexpr const char* NAME = "GameBalanceConfig";
+
+    GameBalanceConfig() : SheetSingleton(NAME) {}
+
+    std::string_view ResourcesFolder() const override { return NAME; }
+    const CustomParserList& GetCustomParsers() const override;
+};
+
+}  // namespace zrv

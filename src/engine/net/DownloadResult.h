@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// Why a download ended without a file.
+enum class DownloadError {
+    None,
+    // No connection: the name did not resolve, nothing listened, or the connection timed out.
+    Unreachable,
+    // The TLS handshake failed, most often because the server's certificate was not trusted.
+    Tls,
+    // The server answered with an HTTP error status.
+    HttpStatus,
+    // The target file could not be written.
+    File,
+    // The downloader was shut down during the transfer.
+    Aborted,
+    Other,
+};
+
+// The outcome of one download attempt.
+struct DownloadResult {
+    DownloadError Error = DownloadError::None;
+    // A readable explanation; empty on success.
+    std::string Message;
+    // The final HTTP status, 0 when no response arrived.
+    long HttpStatus = 0;
+    uint64_t Bytes = 0;
+
+    bool IsSuccess() const { return Error == DownloadError::None; }
+};
+
+}  // namespace engine
