@@ -16,7 +16,7 @@ struct Collision {
     // A contact point, and the contact normal pointing from the other collider towards this one.
     Vector3 Point{};
     Vector3 Normal{};
-    // This side's velocity minus the other's, at the start of the contact.
+    // This side's velocity minus the other's, before the step in which the contact started.
     Vector3 RelativeVelocity{};
 };
 

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/physics/BulletMath.h"
@@ -32,6 +34,8 @@ using bullet::ToBt;
 
 constexpr int CONTACT_CAPACITY = 4096;
 constexpr int EVENT_CAPACITY = 1024;
+constexpr int PAIR_CAPACITY = 4096;
+constexpr int TRIGGER_OVERLAP_CAPACITY = 128;
 constexpr int ALL_FILTER = static_cast<int>(Layers::ALL_LAYERS);
 // Bullet damps a wheel's rotation by this factor after every step; undone when reading the rpm.
 constexpr float WHEEL_ROTATION_DAMPING = 0.99f;
@@ -59,6 +63,37 @@ btTransform CenterOfMassPose(const Rigidbody& body) {
     const Transform& t = body.GetGameObject().GetTransform();
     const Quaternion rotation = t.Rotation();
     return ToBt(t.Position() + rotation * body.CenterOfMass(), rotation);
+}
+
+// The dispatcher and ghost objects with their arrays made at their full working size up front, so that a
+// new contact or a car entering a trigger in a steady-state step does not grow them.
+class PresizedDispatcher : public btCollisionDispatcher {
+  public:
+    explicit PresizedDispatcher(btCollisionConfiguration* configuration)
+        : btCollisionDispatcher(configuration) {
+        m_manifoldsPtr.reserve(CONTACT_CAPACITY);
+    }
+};
+
+class TriggerGhost : public btGhostObject {
+  public:
+    TriggerGhost() { m_overlappingObjects.reserve(TRIGGER_OVERLAP_CAPACITY); }
+};
+
+// Grows the pair cache's arrays and hash tables to `pairs` once, by adding and removing stand-in pairs.
+void PresizePairCache(btHashedOverlappingPairCache& cache, btDispatcher& dispatcher, int pairs) {
+    std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(pairs) + 1);
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+        proxies[i].m_collisionFilterGroup = ALL_FILTER;
+        proxies[i].m_collisionFilterMask = ALL_FILTER;
+    }
+    for (size_t i = 1; i < proxies.size(); ++i) {
+        cache.addOverlappingPair(&proxies[0], &proxies[i]);
+    }
+    for (size_t i = 1; i < proxies.size(); ++i) {
+        cache.removeOverlappingPair(&proxies[0], &proxies[i], &dispatcher);
+    }
 }
 
 bool IsDynamic(const btCollisionObject* o) {
@@ -125,14 +160,16 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 PhysicsWorld::PhysicsWorld()
     : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
-      _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _dispatcher(std::make_unique<PresizedDispatcher>(_configuration.get())),
+      _pairCache(std::make_unique<btHashedOverlappingPairCache>()),
+      _broadphase(std::make_unique<btDbvtBroadphase>(_pairCache.get())),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get())),
       _ghostPairCallback(std::make_unique<btGhostPairCallback>()),
       _filterCallback(std::make_unique<LayerFilterCallback>()) {
     _world->setGravity(btVector3(0, GRAVITY, 0));
+    PresizePairCache(*_pairCache, *_dispatcher, PAIR_CAPACITY);
     _broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(_ghostPairCallback.get());
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filterCallback.get());
     _current.reserve(CONTACT_CAPACITY);
@@ -185,7 +222,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     }
     std::unique_ptr<btCollisionObject> object;
     if (c._isTrigger) {
-        object = std::make_unique<btGhostObject>();
+        object = std::make_unique<TriggerGhost>();
         object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     } else {
         object = std::make_unique<btCollisionObject>();
@@ -377,6 +414,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
 
 void PhysicsWorld::MirrorTransformsIn() {
     for (Rigidbody* body : _bodies) {
+        body->_velocityBeforeStep = FromBt(body->_body->getLinearVelocity());
         const uint32_t version = ChainVersion(body->GetGameObject().GetTransform());
         if (version == body->_poseVersion || !body->_isInBullet) {
             continue;
@@ -564,9 +602,9 @@ void PhysicsWorld::DeliverEvents() {
         collision.OtherRigidbody = e.Other->_body;
         collision.Point = e.Point;
         collision.Normal = e.Normal;
-        const Vector3 selfVelocity = selfBody != nullptr ? selfBody->Velocity() : Vector3::Zero();
+        const Vector3 selfVelocity = selfBody != nullptr ? selfBody->_velocityBeforeStep : Vector3::Zero();
         const Vector3 otherVelocity =
-            e.Other->_body != nullptr ? e.Other->_body->Velocity() : Vector3::Zero();
+            e.Other->_body != nullptr ? e.Other->_body->_velocityBeforeStep : Vector3::Zero();
         collision.RelativeVelocity = selfVelocity - otherVelocity;
         for (size_t k = 0; k < components.size(); ++k) {
             if (components[k]->IsActiveAndEnabled()) {

@@ -20,6 +20,7 @@ class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 class btGhostPairCallback;
+class btHashedOverlappingPairCache;
 struct btOverlapFilterCallback;
 
 namespace engine {
@@ -133,6 +134,7 @@ class PhysicsWorld : public SceneSystem {
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btHashedOverlappingPairCache> _pairCache;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;

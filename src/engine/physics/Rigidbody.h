@@ -85,6 +85,7 @@ class Rigidbody : public Component {
     std::unique_ptr<GroundRaycaster> _raycaster;
     std::unique_ptr<btRaycastVehicle> _vehicle;
     Vector3 _inertia{};
+    Vector3 _velocityBeforeStep{};
     bool _hasInertia = false;
 
     PhysicsWorld* _world = nullptr;

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "ContactRecorder.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "support/PhysicsFixture.h"
+
+namespace {
+
+using engine::Layers;
+using engine::Vector3;
+
+class SteadyStateAllocationTest : public zrv_test::PhysicsFixture {};
+
+TEST_F(SteadyStateAllocationTest, TwentyFiveCarsStepAndQueryWithoutHeapAllocation) {
+    CreateGround(300.0f);
+    CreateTrigger({0.0f, 1.0f, 60.0f}, {200.0f, 3.0f, 1.0f});
+    std::vector<engine::GameObject*> cars;
+    for (int i = 0; i < 25; ++i) {
+        engine::GameObject& car = SpawnCar({(i % 5) * 25.0f - 50.0f, 0.5f, (i / 5) * 25.0f - 50.0f});
+        car.AddComponent<zrv_test::ContactRecorder>();
+        cars.push_back(&car);
+    }
+    Settle();
+    for (size_t i = 0; i < cars.size(); ++i) {
+        zrv_test::SetMotorTorque(*cars[i], 500.0f);
+        zrv_test::SetSteerAngle(*cars[i], i % 2 == 0 ? 5.0f : -5.0f);
+    }
+    Step(50);  // warm-up: every buffer has grown to its working size
+
+    std::array<engine::Collider*, 50> buffer{};
+    engine::RaycastHit hit;
+    int found = 0;
+    zrv_test::AllocationCounter counter;
+    for (int step = 0; step < 100; ++step) {
+        Step();
+        for (engine::GameObject* car : cars) {
+            const engine::Transform& t = car->GetTransform();
+            found += World().Raycast(t.Position() + Vector3::Up(), t.Forward(), 5.0f,
+                                     Layers::MaskOf(Layers::VEHICLES))
+                         ? 1
+                         : 0;
+            found += World().Raycast(t.Position() + Vector3::Up() * 0.5f, -t.Up(), hit, 1.5f,
+                                     Layers::MaskOf(Layers::TERRAIN))
+                         ? 1
+                         : 0;
+            found += World().OverlapBox(t.Position(), {1.0f, 1.0f, 2.0f}, t.Rotation(), buffer,
+                                        Layers::MaskOf(Layers::VEHICLES));
+        }
+        found += World().OverlapSphere(Vector3::Zero(), 10.0f, buffer, Layers::MaskOf(Layers::VEHICLES));
+    }
+    EXPECT_EQ(counter.Count(), 0u);
+    // The queries did run: every car saw the ground and its own body.
+    EXPECT_GE(found, 2 * 25 * 100);
+}
+
+}  // namespace
