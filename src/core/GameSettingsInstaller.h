@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+class Container;
+}
+
+namespace zrv {
+
+// The game-settings installer: binds the record of the two rewarded-video identifiers (AdsSettings), read
+// from the shipped settings. Runs before GameInstaller.
+class GameSettingsInstaller {
+  public:
+    static void InstallBindings(engine::Container& container);
+};
+
+}  // namespace zrv

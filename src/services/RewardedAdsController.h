@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <tuple>
+
+#include "engine/di/IInitializable.h"
+#include "engine/reactive/CallbackList.h"
+#include "engine/reactive/DisposableBag.h"
+#include "services/AdsSettings.h"
+#include "services/IAdsController.h"
+
+namespace engine {
+class IAnalyticsService;
+class IAttributionService;
+class IRewardedAdService;
+struct AdReward;
+}  // namespace engine
+
+namespace zrv {
+
+// The only gateway to the rewarded-video ad service: initialises it, keeps one video loaded (reloading
+// after every show, retrying a failed load after 3 s without limit), shows one on request and reports
+// the outcome, and writes the ad analytics and attribution events.
+//
+// Outcome of a show: RewardReceived on the reward event; RewardDeclined on a display failure, and also
+// when the video is hidden while its handler still waits (closed before the reward), so that callers who
+// pay a base sum for any outcome always hear back. A reward that arrives after that decline is logged as
+// an error and not granted. Without an ad service (nullptr: the authoring tool) every request yields
+// RewardReceived at once. Main thread only.
+class RewardedAdsController final : public IAdsController, public engine::IInitializable {
+  public:
+    static constexpr float LOAD_RETRY_SECONDS = 3.0f;
+
+    // The ad service is optional: unbound, the controller behaves as inside the authoring tool.
+    using Dependencies = std::tuple<const AdsSettings&, engine::IRewardedAdService*,
+                                    engine::IAnalyticsService&, engine::IAttributionService&>;
+
+    RewardedAdsController(const AdsSettings& pluginsIds, engine::IRewardedAdService* adService,
+                          engine::IAnalyticsService& analytics, engine::IAttributionService& attribution);
+    ~RewardedAdsController() override;
+    RewardedAdsController(const RewardedAdsController&) = delete;
+    RewardedAdsController& operator=(const RewardedAdsController&) = delete;
+
+    void Initialize() override;
+
+    bool IsRewardedVideoAvailable() const override;
+    engine::Subscription AddRewardedVideoLoadedListener(std::function<void()> listener) override;
+    void TryShowRewardedVideo(const std::string& placement, std::function<void(AdState)> handler) override;
+
+    const AdsSettings& PluginsIds() const { return _pluginsIds; }
+
+  private:
+    void OnSdkInitialized();
+    void OnRewardedLoadFailed(const std::string& unit, int errorCode);
+    void OnRewardedLoaded(const std::string& unit);
+    void OnRewardedAdDismissed(const std::string& unit);
+    void OnRewardedAdRewarded(const std::string& unit, const engine::AdReward& reward);
+    void OnRewardedAdFailed(const std::string& unit, int errorCode);
+    void LoadRewardedAd();
+    // Clears the show in progress and calls its handler, if any, with `state`.
+    void ReportOutcome(AdState state);
+    void TrackAttribution(std::string_view token);
+
+    AdsSettings _pluginsIds;
+    engine::IRewardedAdService* _adService;
+    engine::IAnalyticsService& _analytics;
+    engine::IAttributionService& _attribution;
+
+    // A show was asked of the service and its outcome is not reported yet.
+    bool _isShowInProgress = false;
+    // The last show was reported as declined because its video was hidden first: a reward may still come.
+    bool _isDeclinedOnHide = false;
+    std::function<void(AdState)> _pendingHandler;
+    engine::CallbackList<> _onRewardedVideoLoaded;
+    engine::Subscription _retryTimer;
+    engine::DisposableBag _subscriptions;
+};
+
+}  // namespace zrv
