@@ -57,7 +57,7 @@ public:
     // Runs once per frame, after LateUpdate (the game's main-thread dispatcher).
     void SetMainThreadDispatcher(std::function<void()> dispatcher) { _dispatcher = std::move(dispatcher); }
     // Runs at the end of every frame (settings flush, statistics).
-    Subscription AddEndOfFrameHook(std::function<void()> hook);
+    [[nodiscard]] Subscription AddEndOfFrameHook(std::function<void()> hook);
 
 private:
     Scheduler _scheduler;

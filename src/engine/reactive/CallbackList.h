@@ -21,7 +21,7 @@ public:
     CallbackList(const CallbackList&) = delete;
     CallbackList& operator=(const CallbackList&) = delete;
 
-    Subscription Add(Callback callback) {
+    [[nodiscard]] Subscription Add(Callback callback) {
         const uint64_t id = _state->NextId++;
         _state->Entries.push_back(std::make_unique<Entry>(Entry{id, std::move(callback), true}));
         std::weak_ptr<State> weak = _state;

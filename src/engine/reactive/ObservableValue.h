@@ -35,7 +35,7 @@ class ObservableValue {
         Notify();
     }
 
-    Subscription Subscribe(std::function<void(const T&)> callback) {
+    [[nodiscard]] Subscription Subscribe(std::function<void(const T&)> callback) {
         callback(_value);
         return _callbacks.Add(std::move(callback));
     }

@@ -36,7 +36,7 @@ public:
     }
 
     template <typename S>
-    Subscription Subscribe(std::function<void(const S&)> handler) {
+    [[nodiscard]] Subscription Subscribe(std::function<void(const S&)> handler) {
         Channel<S>& channel = GetOrCreate<S>();
         assert(channel.IsDeclared && "signal subscribed before it was declared");
         return channel.Handlers.Add(std::move(handler));
@@ -44,7 +44,7 @@ public:
 
     // A handler that takes no argument.
     template <typename S>
-    Subscription SubscribeNoArgs(std::function<void()> handler) {
+    [[nodiscard]] Subscription SubscribeNoArgs(std::function<void()> handler) {
         return Subscribe<S>([h = std::move(handler)](const S&) { h(); });
     }
 

@@ -22,19 +22,19 @@ class Scheduler {
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Calls `callback` once, `seconds` of game time from now.
-    Subscription After(float seconds, std::function<void()> callback);
+    [[nodiscard]] Subscription After(float seconds, std::function<void()> callback);
     // Calls `callback` every `period` seconds of game time; the first call one period from now.
-    Subscription Every(float period, std::function<void()> callback);
+    [[nodiscard]] Subscription Every(float period, std::function<void()> callback);
     // Calls `callback` once, in the next-frame phase of the next frame: never in the frame that queued it.
     // Queued outside a frame (during composition), it runs in the coming frame.
-    Subscription NextFrame(std::function<void()> callback);
+    [[nodiscard]] Subscription NextFrame(std::function<void()> callback);
     // Calls `callback(dt)` every frame, in the tick phase.
-    Subscription EveryFrame(std::function<void(float)> callback);
+    [[nodiscard]] Subscription EveryFrame(std::function<void(float)> callback);
 
     // Watches a value once per frame (tick phase): the first check delivers the current value, later
     // checks deliver it whenever it differs from the last value delivered.
     template <typename T>
-    Subscription Watch(std::function<T()> getter, std::function<void(const T&)> onChanged) {
+    [[nodiscard]] Subscription Watch(std::function<T()> getter, std::function<void(const T&)> onChanged) {
         auto last = std::make_shared<std::optional<T>>();
         return EveryFrame([getter = std::move(getter), onChanged = std::move(onChanged), last](float) {
             T current = getter();
