@@ -1,5 +1,6 @@
 #include "core/GameApplication.h"
 
+#include "core/LoadingScene.h"
 #include "core/MainScene.h"
 #include "engine/core/Engine.h"
 #include "engine/device/FileAnalyticsService.h"
@@ -34,7 +35,9 @@ GameApplication::~GameApplication() {
 
 void GameApplication::Start() {
     engine::SceneManager& scenes = _engine.Scenes();
-    scenes.RegisterScene(LOADING_SCENE, [](engine::Scene&) {});
+    scenes.RegisterScene(LOADING_SCENE, [this, &scenes](engine::Scene& scene) {
+        LoadingScene::Build(scene, _device, scenes);
+    });
     scenes.RegisterScene(MAIN_SCENE, [this](engine::Scene& scene) { MainScene::Build(scene, _device); });
     scenes.LoadSceneNow(LOADING_SCENE);
 }
