@@ -99,6 +99,13 @@ void Rigidbody::SetDamping(float linear, float angular) {
     _body->setDamping(std::clamp(linear, 0.0f, 1.0f), std::clamp(angular, 0.0f, 1.0f));
 }
 
+void Rigidbody::SetWheelGroundMask(uint32_t mask) {
+    _wheelGroundMask = mask;
+    if (_raycaster) {
+        _raycaster->SetGroundMask(mask);
+    }
+}
+
 void Rigidbody::OnEnable() {
     _world = &PhysicsWorld::Of(GetScene());
     _world->AddBody(*this);

@@ -51,7 +51,7 @@ class Rigidbody : public Component {
     // Wheel rays hit these layers only (never triggers, never this body). Default: all but
     // "Vehicles" and "Ignore Raycast".
     uint32_t WheelGroundMask() const { return _wheelGroundMask; }
-    void SetWheelGroundMask(uint32_t mask) { _wheelGroundMask = mask; }
+    void SetWheelGroundMask(uint32_t mask);
 
     bool IsInWorld() const { return _isInWorld; }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/PhysicsFixture.h"
 
@@ -33,6 +34,8 @@ TEST_F(WheelColliderTest, ParkedCarRestsOnItsWheels) {
     EXPECT_NEAR(car.GetComponent<engine::Rigidbody>()->Velocity().Magnitude(), 0.0f, 0.05f);
 }
 
+// Wheel speed from the rpm (Bullet's per-step wheel rotation with its 0.99 damping undone) matches the
+// body speed: without the undoing it would read 1 % low.
 TEST_F(WheelColliderTest, ConstantTorqueAcceleratesAndWheelSpeedTracksBodySpeed) {
     engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
     Settle();
@@ -46,7 +49,7 @@ TEST_F(WheelColliderTest, ConstantTorqueAcceleratesAndWheelSpeedTracksBodySpeed)
         for (int i = 0; i < 4; ++i) {
             const engine::WheelCollider& wheel = zrv_test::Wheel(car, i);
             const float wheelKmh = wheel.Radius() * wheel.Rpm() * WHEEL_SPEED_CONSTANT;
-            EXPECT_NEAR(wheelKmh, bodyKmh, 0.03f * bodyKmh) << "wheel " << i << " at " << second << " s";
+            EXPECT_NEAR(wheelKmh, bodyKmh, 0.005f * bodyKmh) << "wheel " << i << " at " << second << " s";
         }
     }
     // Still driving straight ahead along +z.
@@ -105,6 +108,21 @@ TEST_F(WheelColliderTest, WheelsIgnoreOtherVehiclesUnderThem) {
     StepSeconds(2.0f);
     EXPECT_NEAR(zrv_test::Wheel(car, 0).GroundPoint().y, 0.0f, 0.01f);
     EXPECT_NEAR(zrv_test::Wheel(car, 2).GroundPoint().y, 0.0f, 0.01f);
+}
+
+TEST_F(WheelColliderTest, GroundMaskChosenAfterSpawnDecidesWhatWheelsStandOn) {
+    // Wheels on a "Default" slab over the terrain: they stand on it, until the mask leaves it out.
+    CreateBox({0.0f, 0.25f, 0.0f}, {6.0f, 0.5f, 8.0f}, 0.0f, engine::Layers::DEFAULT, "Slab");
+    engine::GameObject& car = SpawnCar({0.0f, 1.0f, 0.0f});
+    StepSeconds(1.0f);
+    EXPECT_NEAR(zrv_test::Wheel(car, 0).GroundPoint().y, 0.5f, 0.01f);
+    car.GetComponent<engine::Rigidbody>()->SetWheelGroundMask(
+        engine::Layers::MaskOf(engine::Layers::TERRAIN));
+    // The body collider is off too, so nothing stops the car sinking through the slab to the terrain.
+    car.GetComponent<engine::Collider>()->SetEnabled(false);
+    StepSeconds(2.0f);
+    EXPECT_NEAR(zrv_test::Wheel(car, 0).GroundPoint().y, 0.0f, 0.01f);
+    EXPECT_TRUE(zrv_test::Wheel(car, 0).IsGrounded());
 }
 
 }  // namespace
