@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/ads/IRewardedAdService.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/device/IAttributionService.h"
 #include "engine/device/IDeviceClock.h"
@@ -9,13 +10,15 @@
 
 namespace zrv {
 
-// The services a phone provides, for the whole process: analytics, attribution, the device clock and the
-// page opener. Owned by GameApplication; the main scene's composition binds them for the game.
+// The services a phone provides, for the whole process: analytics, attribution, the device clock, the
+// page opener and the rewarded-video ad network. Owned by GameApplication; the main scene's composition binds
+// them for the game.
 struct DeviceServices {
     std::unique_ptr<engine::IDeviceClock> Clock;
     std::unique_ptr<engine::IAnalyticsService> Analytics;
     std::unique_ptr<engine::IAttributionService> Attribution;
     std::unique_ptr<engine::IUrlOpener> UrlOpener;
+    std::unique_ptr<engine::IRewardedAdService> Ads;
 };
 
 }  // namespace zrv

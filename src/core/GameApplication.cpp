@@ -2,6 +2,7 @@
 
 #include "core/LoadingScene.h"
 #include "core/MainScene.h"
+#include "engine/ads/LocalRewardedAdService.h"
 #include "engine/core/Engine.h"
 #include "engine/device/FileAnalyticsService.h"
 #include "engine/device/FileAttributionService.h"
@@ -27,6 +28,12 @@ GameApplication::GameApplication(engine::Engine& engine, GameLaunchOptions optio
     _device.Attribution = std::make_unique<engine::FileAttributionService>(*_device.Clock, data);
     // Headless runs only record the pages they would open.
     _device.UrlOpener = std::make_unique<engine::UrlOpener>(_options.IsHeadless ? "" : "xdg-open");
+    engine::LocalAdServiceSettings ads =
+        engine::LocalAdServiceSettings::LoadResource("config/ad_service.json");
+    if (_options.AdsPolicy) {
+        ads.Policy = *_options.AdsPolicy;
+    }
+    _device.Ads = std::make_unique<engine::LocalRewardedAdService>(_engine.GetScheduler(), std::move(ads));
 }
 
 GameApplication::~GameApplication() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/ads/AdOutcomePolicy.h"
 
 #include "core/DeviceServices.h"
 
@@ -15,6 +18,8 @@ namespace zrv {
 struct GameLaunchOptions {
     // Headless runs get a virtual device clock that moves with simulated time.
     bool IsHeadless = false;
+    // How the local ad service ends its videos; the shipped ad settings decide when unset.
+    std::optional<engine::AdOutcomePolicy> AdsPolicy;
 };
 
 // The game as a whole, for a front end: owns the process-wide device services, registers the two scenes

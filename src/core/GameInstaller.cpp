@@ -8,6 +8,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "services/RewardedAdsController.h"
 
 namespace zrv {
 
@@ -26,6 +27,9 @@ void GameInstaller::BindInstancesAndServices(engine::Container& container) {
     container.BindInstance<engine::IAnalyticsService>(*device.Analytics);
     container.BindInstance<engine::IAttributionService>(*device.Attribution);
     container.BindInstance<engine::IUrlOpener>(*device.UrlOpener);
+    container.BindInstance<engine::IRewardedAdService>(*device.Ads);
+
+    container.BindSingle<RewardedAdsController, IAdsController>();
 }
 
 void GameInstaller::BindFactoriesAndPools(engine::Container& /*container*/) {}

@@ -5,6 +5,7 @@
 #include "core/DeviceServices.h"
 #include "core/GameInstaller.h"
 #include "core/GameSceneReferences.h"
+#include "core/GameSettingsInstaller.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 
@@ -16,6 +17,7 @@ void MainScene::Build(engine::Scene& scene, DeviceServices& device) {
     scene.Keep(references);
 
     engine::Container& container = engine::Container::CreateFor(scene);
+    GameSettingsInstaller::InstallBindings(container);
     GameInstaller installer(*references);
     installer.InstallBindings(container);
     container.InjectScene();

@@ -19,6 +19,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     cli.add_option("--seed", options.Seed, "Seed of the random source, for repeatable runs");
     cli.add_option("--report", options.ReportPath, "Write a JSON report of the run to this file");
     cli.add_flag("--quiet", options.IsQuiet, "Do not print the game log to stderr");
+    cli.add_option("--ads", options.AdsPolicy, "How rewarded videos end in this run")
+        ->check(CLI::IsMember({"complete", "decline", "unavailable", "random"}));
 
     try {
         cli.parse(argc, argv);

@@ -15,6 +15,8 @@ struct HeadlessOptions {
     std::optional<uint64_t> Seed;
     std::optional<std::string> ReportPath;
     bool IsQuiet = false;
+    // How rewarded videos end: complete, decline, unavailable or random; the shipped setting when unset.
+    std::optional<std::string> AdsPolicy;
 };
 
 }  // namespace app

@@ -19,7 +19,12 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : _options(std::move(opt
 int HeadlessRunner::Run() {
     const auto wallStart = std::chrono::steady_clock::now();
     engine::Engine engine;
-    zrv::GameApplication game(engine, zrv::GameLaunchOptions{.IsHeadless = true});
+    zrv::GameLaunchOptions launch;
+    launch.IsHeadless = true;
+    if (_options.AdsPolicy) {
+        launch.AdsPolicy = engine::AdOutcomePolicyFromString(*_options.AdsPolicy);
+    }
+    zrv::GameApplication game(engine, launch);
     game.Start();
 
     const auto frames = static_cast<uint64_t>(std::llround(_options.Minutes * 60.0 * 60.0));
