@@ -19,6 +19,8 @@ endif()
 if(ZRV_BUILD_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)
+    # The download tests run their own HTTPS server with a certificate made on the spot.
+    find_package(OpenSSL REQUIRED)
 endif()
 if(ZRV_BUILD_BENCH)
     find_package(benchmark REQUIRED)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +13,7 @@
 #include "balance/VehiclesBalanceConfig.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/Resources.h"
+#include "support/TempDirectory.h"
 
 namespace zrv {
 
@@ -23,17 +22,12 @@ namespace zrv {
 class BalanceFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zrv-balance-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        _root = pattern;
-        engine::DataDirectory::Set(_root / "data");
+        engine::DataDirectory::Set(Root() / "data");
         ResetTables();
     }
     void TearDown() override {
         ResetTables();
         engine::Resources::SetRoot({});
-        std::error_code ec;
-        std::filesystem::remove_all(_root, ec);
     }
 
     static void ResetTables() {
@@ -43,12 +37,12 @@ class BalanceFixture : public ::testing::Test {
         VehiclesBalanceConfig::ResetInstance();
     }
 
-    const std::filesystem::path& Root() const { return _root; }
+    const std::filesystem::path& Root() const { return _folder.Path(); }
     std::filesystem::path DataPath() const { return engine::DataDirectory::Path(); }
 
     // Points the resources at an empty folder of this test.
     std::filesystem::path UseOwnResources() {
-        const std::filesystem::path resources = _root / "resources";
+        const std::filesystem::path resources = Root() / "resources";
         std::filesystem::create_directories(resources / "balance");
         engine::Resources::SetRoot(resources);
         return resources;
@@ -56,7 +50,7 @@ class BalanceFixture : public ::testing::Test {
     // Writes a table's shipped settings and sheet into the test's resources.
     void WriteTable(std::string_view name, std::string_view sheet, std::string_view type = "TSV",
                     std::string_view url = "https://sheets.example.invalid/x") {
-        const std::filesystem::path folder = _root / "resources" / "balance";
+        const std::filesystem::path folder = Root() / "resources" / "balance";
         std::filesystem::create_directories(folder);
         WriteFile(folder / (std::string(name) + ".json"), "{\"useDev\": false, \"_type\": \"" +
                                                               std::string(type) + "\", \"_url\": \"" +
@@ -75,7 +69,7 @@ class BalanceFixture : public ::testing::Test {
     }
 
   private:
-    std::filesystem::path _root;
+    support::TempDirectory _folder;
 };
 
 }  // namespace zrv
