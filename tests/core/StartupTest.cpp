@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DeviceServices.h"
+#include "core/LoadingScene.h"
+#include "core/MainScene.h"
+#include "core/Signals.h"
+#include "engine/ads/LocalRewardedAdService.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/device/RecordingAnalyticsService.h"
+#include "engine/device/RecordingAttributionService.h"
+#include "engine/device/UrlOpener.h"
+#include "engine/device/VirtualDeviceClock.h"
+#include "engine/di/Container.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+// A scene component standing where the game controller stands: its construct step loads a location
+// (which announces itself on the bus before anyone listens); its start step runs on the first frame.
+class ConstructProbe : public engine::Component {
+  public:
+    void InjectDependencies(engine::Container& container) override {
+        engine::SignalBus& bus = container.Resolve<engine::SignalBus>();
+        SubscribersAtFirstLocation = bus.SubscriberCount<zrv::LocationChangedSignal>();
+        engine::Log::Info("probe: construct");
+        bus.Fire(zrv::LocationChangedSignal{true});
+    }
+    void Start() override { engine::Log::Info("probe: start"); }
+
+    size_t SubscribersAtFirstLocation = 99;
+};
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        _device.Clock = std::make_unique<engine::VirtualDeviceClock>();
+        auto analytics = std::make_unique<engine::RecordingAnalyticsService>();
+        _analytics = analytics.get();
+        _device.Analytics = std::move(analytics);
+        _device.Attribution = std::make_unique<engine::RecordingAttributionService>();
+        _device.UrlOpener = std::make_unique<engine::UrlOpener>("");
+        _device.Ads = std::make_unique<engine::LocalRewardedAdService>(_engine.GetScheduler(),
+                                                                       engine::LocalAdServiceSettings{});
+        engine::SceneManager& scenes = _engine.Scenes();
+        scenes.RegisterScene("Loading", [this, &scenes](engine::Scene& scene) {
+            LoadingScene::Build(scene, _device, scenes);
+        });
+        scenes.RegisterScene("Main", [this](engine::Scene& scene) {
+            _probe = &scene.CreateObject("GameController").AddComponent<ConstructProbe>();
+            zrv::MainScene::Build(scene, _device);
+        });
+    }
+
+    size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+        auto found = std::find(lines.begin(), lines.end(), line);
+        EXPECT_NE(found, lines.end()) << "missing log line: " << line;
+        return static_cast<size_t>(found - lines.begin());
+    }
+
+    using LoadingScene = zrv::LoadingScene;
+    engine::Engine _engine;
+    zrv::DeviceServices _device;
+    engine::RecordingAnalyticsService* _analytics = nullptr;
+    ConstructProbe* _probe = nullptr;
+    engine::LogCapture _log;
+};
+
+TEST_F(StartupTest, LoadingSceneLabelsTheVersionAndLoadsMainWhetherOrNotAnalyticsStarts) {
+    struct Case {
+        engine::DependencyStatus Status;
+        size_t Errors;
+    };
+    // The failing check first: the recording service stays started once it was.
+    for (const Case& c :
+         {Case{engine::DependencyStatus::Unwritable, 2}, Case{engine::DependencyStatus::Available, 0}}) {
+        _log.Clear();
+        _engine.Scenes().LoadSceneNow("Loading");
+        engine::Scene* loading = _engine.ActiveScene();
+        ASSERT_NE(loading, nullptr);
+        engine::GameObject* screen = loading->FindObject("LoadingScreen");
+        ASSERT_NE(screen, nullptr);
+        // The initialised line comes before the check has finished.
+        EXPECT_TRUE(_log.Contains("Analytics service initialised."));
+        EXPECT_TRUE(_analytics->IsCheckPending());
+
+        ASSERT_TRUE(_analytics->CompleteCheck(c.Status));
+        EXPECT_EQ(_log.ErrorCount(), c.Errors);
+        EXPECT_EQ(_analytics->IsStarted(), c.Errors == 0);
+        EXPECT_EQ(_log.Contains("Analytics service failed to start."), c.Errors != 0);
+        engine::GameObject* label = screen->FindChild("VersionLabel");
+        ASSERT_NE(label, nullptr);
+        engine::Text* version = label->GetComponent<engine::Text>();
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->GetText(), std::string("Ver. ") + ZRV_VERSION);
+
+        for (int frame = 0; frame < 10 && _engine.ActiveScene()->Name() != "Main"; ++frame) {
+            _engine.Frame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(_engine.ActiveScene()->Name(), "Main");
+    }
+}
+
+TEST_F(StartupTest, MainSceneConstructsThenInitialisesServicesThenStartsOnTheFirstFrame) {
+    _engine.Scenes().LoadSceneNow("Loading");
+    ASSERT_TRUE(_analytics->CompleteCheck(engine::DependencyStatus::Available));
+    for (int frame = 0; frame < 10 && _probe == nullptr; ++frame) {
+        _engine.Frame(1.0f / 60.0f);
+    }
+    ASSERT_NE(_probe, nullptr);
+    _engine.Frame(1.0f / 60.0f);
+
+    const std::vector<std::string> lines = _log.Lines();
+    const size_t construct = IndexOf(lines, "probe: construct");
+    const size_t initialise = IndexOf(lines, "Initialising the rewarded-video ad service.");
+    const size_t start = IndexOf(lines, "probe: start");
+    EXPECT_LT(construct, initialise);
+    EXPECT_LT(initialise, start);
+
+    // The location announced during composition reached nobody, and said nothing about it.
+    EXPECT_EQ(_probe->SubscribersAtFirstLocation, 0u);
+    EXPECT_EQ(lines[construct + 1], "Initialising the rewarded-video ad service.");
+    EXPECT_EQ(_log.ErrorCount(), 0u);
+}
+
+}  // namespace
