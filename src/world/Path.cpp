@@ -1,0 +1,32 @@
+#include "world/Path.h"
+
+#include "engine/scene/GameObject.h"
+#include "world/Node.h"
+
+namespace zrv {
+
+std::vector<Node*> Path::GetNodes() {
+    _nodes = Collect(false);
+    return _nodes;
+}
+
+std::vector<Node*> Path::GetStartingNodes() {
+    _startingNodes = Collect(true);
+    return _startingNodes;
+}
+
+std::vector<Node*> Path::Collect(bool isStartingPath) const {
+    std::vector<Node*> found;
+    GetGameObject().GetComponentsInChildren(found);
+    std::vector<Node*> result;
+    result.reserve(found.size());
+    const engine::GameObject& self = GetGameObject();
+    for (Node* node : found) {
+        if (node->IsStartingNode == isStartingPath && &node->GetGameObject() != &self) {
+            result.push_back(node);
+        }
+    }
+    return result;
+}
+
+}  // namespace zrv

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/VehicleType.h"
+#include "engine/math/Vector3.h"
+
+namespace zrv {
+
+// One track as its description file states it (see docs/tracks.md). Headings are degrees about the
+// vertical axis: 0 looks along +z, 90 along +x (a positive turn is a right turn).
+struct TrackDescription {
+    // A stretch of the lap's centre line: a straight when Turn is 0, else an arc of Radius turning by
+    // Turn degrees (positive right, negative left).
+    struct Segment {
+        float Length = 0.0f;
+        float Turn = 0.0f;
+        float Radius = 0.0f;
+        // Speed factor of the nodes on this stretch (the node at its start included).
+        float Speed = 1.0f;
+        // Largest gap between two nodes on this stretch.
+        float Spacing = 0.0f;
+    };
+
+    struct Waypoint {
+        engine::Vector3 Position{};
+        float Speed = 1.0f;
+    };
+
+    struct Pose {
+        engine::Vector3 Position{};
+        float Heading = 0.0f;
+    };
+
+    struct Camera {
+        std::string Name;
+        engine::Vector3 Position{};
+        engine::Vector3 LookAt{};
+        float FieldOfView = 60.0f;
+    };
+
+    static constexpr float DEFAULT_STRAIGHT_SPACING = 10.0f;
+    static constexpr float DEFAULT_TURN_SPACING = 6.0f;
+    static constexpr float DEFAULT_BARRIER_HEIGHT = 1.2f;
+    static constexpr float DEFAULT_BARRIER_THICKNESS = 0.6f;
+    static constexpr float DEFAULT_GROUND_MARGIN = 40.0f;
+    static constexpr float DEFAULT_FINISH_LINE_DEPTH = 1.0f;
+    static constexpr float DEFAULT_FINISH_LINE_HEIGHT = 3.0f;
+
+    std::string Name;
+    zrv::VehicleType VehicleType = zrv::VehicleType::Undefined;
+    std::string Icon;
+    // Road width between the inner faces of the two barriers.
+    float Width = 0.0f;
+    float BarrierHeight = DEFAULT_BARRIER_HEIGHT;
+    float BarrierThickness = DEFAULT_BARRIER_THICKNESS;
+    // Flat ground beyond the lap's bounding box, on every side.
+    float GroundMargin = DEFAULT_GROUND_MARGIN;
+    // The lap starts (node 0, the finish line) here and must end here.
+    Pose LoopStart{};
+    std::vector<Segment> Loop;
+    // The lead-in from the spawn point; the vehicles head for node 0 after its last waypoint.
+    std::vector<Waypoint> StartingPath;
+    Pose SpawnPoint{};
+    std::vector<Camera> Cameras;
+    float FinishLineDepth = DEFAULT_FINISH_LINE_DEPTH;
+    float FinishLineHeight = DEFAULT_FINISH_LINE_HEIGHT;
+};
+
+}  // namespace zrv

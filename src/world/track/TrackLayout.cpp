@@ -1,0 +1,224 @@
+#include "world/track/TrackLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+namespace zrv {
+namespace {
+
+constexpr double DEG_TO_RAD = std::numbers::pi / 180.0;
+
+// A point moving along the centre line, integrated in double precision so that long laps still close.
+struct Cursor {
+    double X = 0.0;
+    double Y = 0.0;
+    double Z = 0.0;
+    double Heading = 0.0;
+    double Distance = 0.0;
+
+    engine::Vector3 Position() const {
+        return {static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z)};
+    }
+};
+
+// Where `start` is after `along` metres of `segment`.
+Cursor Advance(const Cursor& start, const TrackDescription::Segment& segment, double along) {
+    Cursor c = start;
+    c.Distance = start.Distance + along;
+    const double h0 = start.Heading * DEG_TO_RAD;
+    if (segment.Turn == 0.0f) {
+        c.X += std::sin(h0) * along;
+        c.Z += std::cos(h0) * along;
+        return c;
+    }
+    // Right turns circle a centre on the right, left turns one on the left.
+    const double side = segment.Turn > 0.0f ? 1.0 : -1.0;
+    const double r = segment.Radius;
+    const double swept = side * along / r;
+    const double cx = start.X + side * r * std::cos(h0);
+    const double cz = start.Z - side * r * std::sin(h0);
+    const double h = h0 + swept;
+    c.X = cx - side * r * std::cos(h);
+    c.Z = cz + side * r * std::sin(h);
+    c.Heading = start.Heading + swept / DEG_TO_RAD;
+    return c;
+}
+
+double HeadingGap(double a, double b) {
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180.0) {
+        d -= 360.0;
+    } else if (d < -180.0) {
+        d += 360.0;
+    }
+    return std::fabs(d);
+}
+
+float DistanceToSegment(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
+    const float abx = b.x - a.x;
+    const float abz = b.z - a.z;
+    const float lengthSquared = abx * abx + abz * abz;
+    float t = lengthSquared > 0.0f ? ((p.x - a.x) * abx + (p.z - a.z) * abz) / lengthSquared : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float dx = p.x - (a.x + abx * t);
+    const float dz = p.z - (a.z + abz * t);
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool CheckCorners(const TrackDescription& d, std::string& error) {
+    const float tightest = d.Width * 0.5f + d.BarrierThickness;
+    for (size_t i = 0; i < d.Loop.size(); ++i) {
+        const TrackDescription::Segment& s = d.Loop[i];
+        if (s.Turn != 0.0f && s.Radius < tightest) {
+            error = fmt::format(
+                "loop.segments[{}].radius: {} m is too tight for a {} m road with {} m barriers "
+                "(at least {} m)",
+                i, s.Radius, d.Width, d.BarrierThickness, tightest);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Two stretches of road closer than a road and two barriers would overlap. Samples closer along the lap
+// than a quarter turn of the tightest allowed corner are neighbours, not a crossing.
+bool CheckClearance(const TrackLayout& layout, float barrierThickness, std::string& error) {
+    const float clearance = layout.Width + 2.0f * barrierThickness;
+    const float neighbourhood = std::numbers::pi_v<float> * clearance * 0.5f;
+    const std::vector<TrackLayout::Sample>& line = layout.CentreLine;
+    for (size_t i = 0; i < line.size(); ++i) {
+        for (size_t j = i + 1; j < line.size(); ++j) {
+            const float along = line[j].Distance - line[i].Distance;
+            if (std::min(along, layout.Length - along) <= neighbourhood) {
+                continue;
+            }
+            const float dx = line[i].Position.x - line[j].Position.x;
+            const float dz = line[i].Position.z - line[j].Position.z;
+            if (dx * dx + dz * dz < clearance * clearance) {
+                error = fmt::format(
+                    "loop: the road runs into itself near ({:.1f}, {:.1f}) and ({:.1f}, {:.1f}): "
+                    "{:.1f} m apart, at least {:.1f} m needed",
+                    line[i].Position.x, line[i].Position.z, line[j].Position.x, line[j].Position.z,
+                    std::sqrt(dx * dx + dz * dz), clearance);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckOnRoad(const TrackLayout& layout, const engine::Vector3& point, const std::string& what,
+                 float maxHeight, std::string& error) {
+    const float offset = layout.DistanceToCentreLine(point);
+    const float limit = layout.Width * 0.5f - TrackLayout::ROAD_CLEARANCE;
+    if (offset > limit) {
+        error = fmt::format("{}: lies {:.1f} m from the centre line, more than {:.1f} m (off the {} m road)",
+                            what, offset, limit, layout.Width);
+        return false;
+    }
+    const float height = point.y - layout.GroundHeight;
+    if (height < -0.01f || height > maxHeight) {
+        error =
+            fmt::format("{}: lies {:.2f} m above the ground, expected 0 to {} m", what, height, maxHeight);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+engine::Vector3 TrackLayout::Forward(float heading) {
+    const double h = heading * DEG_TO_RAD;
+    return {static_cast<float>(std::sin(h)), 0.0f, static_cast<float>(std::cos(h))};
+}
+
+engine::Vector3 TrackLayout::Right(float heading) {
+    const double h = heading * DEG_TO_RAD;
+    return {static_cast<float>(std::cos(h)), 0.0f, static_cast<float>(-std::sin(h))};
+}
+
+float TrackLayout::DistanceToCentreLine(const engine::Vector3& point) const {
+    float best = INFINITY;
+    for (size_t i = 0; i < CentreLine.size(); ++i) {
+        const engine::Vector3& a = CentreLine[i].Position;
+        const engine::Vector3& b = CentreLine[(i + 1) % CentreLine.size()].Position;
+        best = std::min(best, DistanceToSegment(point, a, b));
+    }
+    return best;
+}
+
+std::optional<TrackLayout> TrackLayout::Build(const TrackDescription& d, std::string& error) {
+    error.clear();
+    if (d.Loop.empty()) {
+        error = "loop.segments: the lap has no segments";
+        return std::nullopt;
+    }
+    if (!CheckCorners(d, error)) {
+        return std::nullopt;
+    }
+    TrackLayout layout;
+    layout.Width = d.Width;
+    layout.GroundHeight = d.LoopStart.Position.y;
+
+    Cursor cursor{d.LoopStart.Position.x, d.LoopStart.Position.y, d.LoopStart.Position.z, d.LoopStart.Heading,
+                  0.0};
+    layout.Nodes.push_back({cursor.Position(), d.Loop.front().Speed});
+    for (size_t i = 0; i < d.Loop.size(); ++i) {
+        const TrackDescription::Segment& segment = d.Loop[i];
+        const int samples = std::max(1, static_cast<int>(std::ceil(segment.Length / SAMPLE_STEP)));
+        for (int k = 0; k < samples; ++k) {
+            const Cursor at = Advance(cursor, segment, segment.Length * k / samples);
+            layout.CentreLine.push_back(
+                {at.Position(), static_cast<float>(at.Heading), static_cast<float>(at.Distance)});
+        }
+        // The node that ends a stretch starts the next one and takes its speed.
+        const int pieces = std::max(1, static_cast<int>(std::ceil(segment.Length / segment.Spacing - 1e-4f)));
+        const bool isLast = i + 1 == d.Loop.size();
+        for (int k = 1; k <= pieces; ++k) {
+            if (k == pieces && isLast) {
+                break;  // the lap's end is node 0
+            }
+            const Cursor at = Advance(cursor, segment, static_cast<double>(segment.Length) * k / pieces);
+            layout.Nodes.push_back({at.Position(), k == pieces ? d.Loop[i + 1].Speed : segment.Speed});
+        }
+        cursor = Advance(cursor, segment, segment.Length);
+    }
+    layout.Length = static_cast<float>(cursor.Distance);
+
+    const double gap = std::hypot(cursor.X - d.LoopStart.Position.x, cursor.Z - d.LoopStart.Position.z);
+    const double turn = HeadingGap(cursor.Heading, d.LoopStart.Heading);
+    if (gap > CLOSURE_DISTANCE || turn > CLOSURE_HEADING) {
+        error = fmt::format(
+            "loop: the lap ends at ({:.2f}, {:.2f}) heading {:.1f}, {:.2f} m and {:.1f} degrees "
+            "away from its start; it must end where it starts, facing the same way",
+            cursor.X, cursor.Z, std::fmod(cursor.Heading, 360.0), gap, turn);
+        return std::nullopt;
+    }
+
+    const float reach = d.Width * 0.5f + d.BarrierThickness;
+    layout.BoundsMin = {INFINITY, layout.GroundHeight, INFINITY};
+    layout.BoundsMax = {-INFINITY, layout.GroundHeight, -INFINITY};
+    for (const Sample& s : layout.CentreLine) {
+        layout.BoundsMin.x = std::min(layout.BoundsMin.x, s.Position.x - reach);
+        layout.BoundsMin.z = std::min(layout.BoundsMin.z, s.Position.z - reach);
+        layout.BoundsMax.x = std::max(layout.BoundsMax.x, s.Position.x + reach);
+        layout.BoundsMax.z = std::max(layout.BoundsMax.z, s.Position.z + reach);
+    }
+
+    if (!CheckClearance(layout, d.BarrierThickness, error) ||
+        !CheckOnRoad(layout, d.SpawnPoint.Position, "spawnPoint", 3.0f, error)) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < d.StartingPath.size(); ++i) {
+        if (!CheckOnRoad(layout, d.StartingPath[i].Position, fmt::format("startingPath[{}]", i), 1.0f,
+                         error)) {
+            return std::nullopt;
+        }
+    }
+    return layout;
+}
+
+}  // namespace zrv
