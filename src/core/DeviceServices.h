@@ -6,19 +6,21 @@
 #include "engine/device/IAnalyticsService.h"
 #include "engine/device/IAttributionService.h"
 #include "engine/device/IDeviceClock.h"
+#include "engine/device/INotificationService.h"
 #include "engine/device/IUrlOpener.h"
 
 namespace zrv {
 
 // The services a phone provides, for the whole process: analytics, attribution, the device clock, the
-// page opener and the rewarded-video ad network. Owned by GameApplication; the main scene's composition binds
-// them for the game.
+// page opener, the rewarded-video ad network and local notifications. Owned by GameApplication; the main
+// scene's composition binds them for the game.
 struct DeviceServices {
     std::unique_ptr<engine::IDeviceClock> Clock;
     std::unique_ptr<engine::IAnalyticsService> Analytics;
     std::unique_ptr<engine::IAttributionService> Attribution;
     std::unique_ptr<engine::IUrlOpener> UrlOpener;
     std::unique_ptr<engine::IRewardedAdService> Ads;
+    std::unique_ptr<engine::INotificationService> Notifications;
 };
 
 }  // namespace zrv

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/device/FileAnalyticsService.h"
 #include "engine/device/FileAttributionService.h"
+#include "engine/device/FileNotificationService.h"
 #include "engine/device/SystemDeviceClock.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/device/VirtualDeviceClock.h"
@@ -26,6 +27,7 @@ GameApplication::GameApplication(engine::Engine& engine, GameLaunchOptions optio
     _device.Analytics =
         std::make_unique<engine::FileAnalyticsService>(_engine.GetScheduler(), *_device.Clock, data);
     _device.Attribution = std::make_unique<engine::FileAttributionService>(*_device.Clock, data);
+    _device.Notifications = std::make_unique<engine::FileNotificationService>(data);
     // Headless runs only record the pages they would open.
     _device.UrlOpener = std::make_unique<engine::UrlOpener>(_options.IsHeadless ? "" : "xdg-open");
     engine::LocalAdServiceSettings ads =

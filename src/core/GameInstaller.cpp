@@ -28,6 +28,7 @@ void GameInstaller::BindInstancesAndServices(engine::Container& container) {
     container.BindInstance<engine::IAttributionService>(*device.Attribution);
     container.BindInstance<engine::IUrlOpener>(*device.UrlOpener);
     container.BindInstance<engine::IRewardedAdService>(*device.Ads);
+    container.BindInstance<engine::INotificationService>(*device.Notifications);
 
     container.BindSingle<RewardedAdsController, IAdsController>();
 }

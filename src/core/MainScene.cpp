@@ -8,6 +8,7 @@
 #include "core/GameSettingsInstaller.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
+#include "services/NotificationsController.h"
 
 namespace zrv {
 
@@ -15,6 +16,8 @@ void MainScene::Build(engine::Scene& scene, DeviceServices& device) {
     auto references = std::make_shared<GameSceneReferences>();
     references->Device = &device;
     scene.Keep(references);
+
+    scene.CreateObject("NotificationsController").AddComponent<NotificationsController>();
 
     engine::Container& container = engine::Container::CreateFor(scene);
     GameSettingsInstaller::InstallBindings(container);

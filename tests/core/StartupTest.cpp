@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/device/RecordingAnalyticsService.h"
 #include "engine/device/RecordingAttributionService.h"
+#include "engine/device/RecordingNotificationService.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/di/Container.h"
@@ -52,6 +53,7 @@ class StartupTest : public ::testing::Test {
         _device.Analytics = std::move(analytics);
         _device.Attribution = std::make_unique<engine::RecordingAttributionService>();
         _device.UrlOpener = std::make_unique<engine::UrlOpener>("");
+        _device.Notifications = std::make_unique<engine::RecordingNotificationService>();
         _device.Ads = std::make_unique<engine::LocalRewardedAdService>(_engine.GetScheduler(),
                                                                        engine::LocalAdServiceSettings{});
         engine::SceneManager& scenes = _engine.Scenes();

@@ -1,0 +1,54 @@
+#include "engine/device/FileNotificationService.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/device/LocalDateTime.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+
+FileNotificationService::FileNotificationService(const std::filesystem::path& directory)
+    : _file(directory / FILE_NAME) {}
+
+void FileNotificationService::Initialize(const std::vector<NotificationChannel>& channels) {
+    _isInitialized = true;
+    for (const NotificationChannel& channel : channels) {
+        const nlohmann::json record = {{"channel", channel.Id},
+                                       {"name", channel.Name},
+                                       {"description", channel.Description},
+                                       {"badge", channel.ShowsBadge},
+                                       {"lights", channel.ShowsLights},
+                                       {"vibrates", channel.Vibrates},
+                                       {"high_priority", channel.IsHighPriority},
+                                       {"vibration_pattern", channel.VibrationPattern}};
+        std::string error;
+        if (!_file.Append(record, &error)) {
+            Log::Error("Notification channel not stored: {}", error);
+        }
+    }
+}
+
+std::unique_ptr<LocalNotification> FileNotificationService::CreateNotification() {
+    if (!_isInitialized) {
+        return nullptr;
+    }
+    return std::make_unique<LocalNotification>();
+}
+
+void FileNotificationService::Schedule(std::unique_ptr<LocalNotification> notification) {
+    if (!notification) {
+        return;
+    }
+    nlohmann::json record = {{"small_icon", notification->SmallIcon()},
+                             {"large_icon", notification->LargeIcon()},
+                             {"body", notification->Body()}};
+    record["deliver_at"] = notification->DeliveryTime()
+                               ? nlohmann::json(LocalDateTime::Format(*notification->DeliveryTime()))
+                               : nlohmann::json(nullptr);
+    std::string error;
+    if (!_file.Append(record, &error)) {
+        Log::Error("Notification not stored: {}", error);
+    }
+}
+
+}  // namespace engine
