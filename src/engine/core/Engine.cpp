@@ -11,7 +11,9 @@ Engine* g_current = nullptr;
 constexpr float SETTINGS_FLUSH_SECONDS = 1.0f;
 }  // namespace
 
-Engine::Engine() : _previous(g_current) { g_current = this; }
+Engine::Engine() : _previous(g_current) {
+    g_current = this;
+}
 
 Engine::~Engine() {
     _scenes.UnloadActive();
@@ -25,10 +27,14 @@ Engine& Engine::Instance() {
     return *g_current;
 }
 
-bool Engine::HasInstance() { return g_current != nullptr; }
+bool Engine::HasInstance() {
+    return g_current != nullptr;
+}
 
 void Engine::Frame(float dt) {
     Scene* scene = _scenes.ActiveScene();
+    // While paused this only drains the pointer: nothing stale waits for the resume.
+    _pointer.BeginFrame();
     if (_isPaused) {
         if (_dispatcher) {
             _dispatcher();
@@ -86,6 +92,9 @@ void Engine::SetApplicationPaused(bool isPaused) {
         return;
     }
     _isPaused = isPaused;
+    if (isPaused) {
+        _pointer.OnPointerCancel();
+    }
     if (Scene* scene = _scenes.ActiveScene()) {
         scene->RunApplicationPause(isPaused);
     }
@@ -105,6 +114,8 @@ void Engine::Quit() {
     SettingsStore::FlushDefaultIfOpen();
 }
 
-Subscription Engine::AddEndOfFrameHook(std::function<void()> hook) { return _endOfFrameHooks.Add(std::move(hook)); }
+Subscription Engine::AddEndOfFrameHook(std::function<void()> hook) {
+    return _endOfFrameHooks.Add(std::move(hook));
+}
 
 }  // namespace engine

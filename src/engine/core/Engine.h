@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/SceneManager.h"
+#include "engine/input/PointerInput.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/time/Scheduler.h"
 
@@ -17,7 +18,7 @@ namespace engine {
 // application is paused. The desktop feeds wall time, headless a simulated dt, tests step it by hand.
 // One engine is current per process (Instance()); constructing one makes it current.
 class Engine {
-public:
+  public:
     static constexpr float FIXED_DELTA_TIME = 0.02f;
     // At most this many fixed steps per frame: a long stall does not spiral.
     static constexpr int MAX_FIXED_STEPS_PER_FRAME = 8;
@@ -35,6 +36,8 @@ public:
     Scheduler& GetScheduler() { return _scheduler; }
     SceneManager& Scenes() { return _scenes; }
     Scene* ActiveScene() const { return _scenes.ActiveScene(); }
+    // The primary pointer: the front end feeds it, every frame takes its events of that frame.
+    PointerInput& Pointer() { return _pointer; }
 
     // Game time in seconds since the engine started (stops while paused).
     double Time() const { return _time; }
@@ -46,8 +49,8 @@ public:
     int TargetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
 
-    // Application lifecycle. Pausing delivers OnApplicationPause(true) to the active scene and stops game
-    // time; resuming delivers OnApplicationPause(false).
+    // Application lifecycle. Pausing delivers OnApplicationPause(true) to the active scene, cancels a held
+    // pointer and stops game time; resuming delivers OnApplicationPause(false).
     void SetApplicationPaused(bool isPaused);
     bool IsApplicationPaused() const { return _isPaused; }
     // Delivers OnApplicationQuit and marks the quit; the front end then stops calling Frame.
@@ -59,9 +62,10 @@ public:
     // Runs at the end of every frame (settings flush, statistics).
     [[nodiscard]] Subscription AddEndOfFrameHook(std::function<void()> hook);
 
-private:
+  private:
     Scheduler _scheduler;
     SceneManager _scenes;
+    PointerInput _pointer;
     double _time = 0.0;
     double _accumulator = 0.0;
     float _deltaTime = 0.0f;
