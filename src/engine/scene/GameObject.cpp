@@ -6,7 +6,15 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : _scene(scene), _name(std::move(name)), _transform(*this) {}
+namespace {
+int NextInstanceId() {
+    static int next = 0;
+    return ++next;
+}
+}  // namespace
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : _scene(scene), _instanceId(NextInstanceId()), _name(std::move(name)), _transform(*this) {}
 
 GameObject::~GameObject() {
     // Children first, then our own components, newest first.
@@ -55,7 +63,9 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     }
 }
 
-void GameObject::NotifyEnabled(Component& c) { _scene.WakeComponent(c); }
+void GameObject::NotifyEnabled(Component& c) {
+    _scene.WakeComponent(c);
+}
 
 void GameObject::NotifyDisabled(Component& c) {
     if (c._isEnableNotified) {
@@ -70,8 +80,8 @@ void GameObject::SetParent(GameObject* parent) {
     }
     std::unique_ptr<GameObject> self;
     auto& oldList = _parent == nullptr ? _scene._roots : _parent->_children;
-    const auto it =
-        std::find_if(oldList.begin(), oldList.end(), [this](const std::unique_ptr<GameObject>& o) { return o.get() == this; });
+    const auto it = std::find_if(oldList.begin(), oldList.end(),
+                                 [this](const std::unique_ptr<GameObject>& o) { return o.get() == this; });
     if (it == oldList.end()) {
         return;
     }

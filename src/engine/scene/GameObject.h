@@ -16,13 +16,15 @@ class Scene;
 // A node of the scene: name, tag, layer, active flag, parent and children, transform and components.
 // Owned by its parent (or by the scene when it is a root). Create objects through Scene.
 class GameObject {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& Name() const { return _name; }
+    // A number unique to this object within the process, fixed at creation.
+    int InstanceId() const { return _instanceId; }
     void SetName(std::string name) { _name = std::move(name); }
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
@@ -111,7 +113,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     bool IsDestroyed() const { return _isDestroyed; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
 
@@ -121,6 +123,7 @@ private:
     void NotifyDisabled(Component& c);
 
     Scene& _scene;
+    int _instanceId;
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;
