@@ -41,6 +41,10 @@ bool TryParseHex(std::string_view hex, Color& color) {
 }  // namespace
 
 bool Text::TryParseColor(std::string_view text, engine::Color& color) {
+    // The value may be quoted, as in <color="green"> or <color='white'>.
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
+        text = text.substr(1, text.size() - 2);
+    }
     if (!text.empty() && text.front() == '#') {
         return TryParseHex(text.substr(1), color);
     }

@@ -20,9 +20,9 @@ struct TextRun {
 };
 
 // A text label. Its text may carry rich-text colour tags: <color=#RRGGBB>, <color=#RRGGBBAA> or a named
-// colour (white, black, red, green, blue, yellow, orange, grey), closed by </color>; tags nest. Anything
-// else, including a malformed tag, is shown as written. The text is split into runs when it is set, not
-// when it is drawn.
+// colour (white, black, red, green, blue, yellow, orange, grey), bare or quoted, closed by </color>; tags
+// nest. Anything else, including a malformed tag, is shown as written. The text is split into runs when it is
+// set, not when it is drawn.
 class Text : public Component {
   public:
     const std::string& GetText() const { return _text; }
@@ -41,7 +41,7 @@ class Text : public Component {
 
     // Splits `text` into runs with `baseColor` where no tag applies.
     static std::vector<TextRun> ParseRichText(std::string_view text, const engine::Color& baseColor);
-    // "#RRGGBB", "#RRGGBBAA" or a named colour; false when it is neither.
+    // "#RRGGBB", "#RRGGBBAA" or a named colour, bare or in matching quotes; false when it is neither.
     static bool TryParseColor(std::string_view text, engine::Color& color);
 
   private:

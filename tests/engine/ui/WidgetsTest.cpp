@@ -204,6 +204,9 @@ TEST(Text, RichTextColourTagsBecomeRuns) {
         {"a</color>b", {{"a</color>b", white}}},
         {"<b>bold</b>", {{"<b>bold</b>", white}}},
         {"<color=#FF0000", {{"<color=#FF0000", white}}},
+        {"a <color=\"green\">8 h</color>", {{"a ", white}, {"8 h", green}}},
+        {"<color='#FF0000'>x</color>", {{"x", red}}},
+        {"<color=\"red'>x</color>", {{"<color=\"red'>x</color>", white}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(engine::Text::ParseRichText(c.Text, white), c.Expected) << c.Text;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <typeinfo>
+
+namespace zrv {
+
+// Readable full type names for log lines.
+class TypeNames {
+  public:
+    // "zrv::LevelUpWindow" for typeid(zrv::LevelUpWindow); the mangled name when it cannot be demangled.
+    static std::string Of(const std::type_info& type);
+};
+
+}  // namespace zrv

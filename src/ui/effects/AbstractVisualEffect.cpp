@@ -1,0 +1,23 @@
+#include "ui/effects/AbstractVisualEffect.h"
+
+#include "engine/core/Engine.h"
+#include "ui/UiManager.h"
+
+namespace zrv {
+
+bool AbstractVisualEffect::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
+    // The timers die with the effect, so one never fires for an effect that is gone.
+    _autoCloseTimers.push_back(
+        engine::Engine::Instance().GetScheduler().After(AUTO_CLOSE_SECONDS, [this] { OnAutoCloseTimer(); }));
+    return true;
+}
+
+void AbstractVisualEffect::OnAutoCloseTimer() {
+    // Closed already (by an earlier timer or by its opener) and still fading out: nothing to do.
+    if (IsClosing() || !GetUiManager().IsOpen(*this)) {
+        return;
+    }
+    GetUiManager().Hide(*this);
+}
+
+}  // namespace zrv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/reactive/Subscription.h"
+#include "ui/AbstractUiElement.h"
+#include "ui/VideoGate.h"
+#include "ui/setups/LevelUpWindowSetup.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace zrv {
+
+class IAdsController;
+
+// Offers the level-up reward, and more of it for a video. Reports the choice through
+// LevelUpWindowSetup::OnClosed after it has closed: true for the video button, false for the close button.
+class LevelUpWindow final : public AbstractUiElement {
+  public:
+    // Widget paths in the layout.
+    static constexpr const char* REWARD_TEXT = "Panel/RewardText";
+    static constexpr const char* CLOSE_BUTTON = "Panel/CloseButton";
+    static constexpr const char* CLAIM_DOUBLE_REWARD_BUTTON = "Panel/ClaimDoubleRewardButton";
+    static constexpr const char* LOADING_PANEL = "Panel/LoadingPanel";
+
+    void InjectDependencies(engine::Container& container) override;
+    void Construct(IAdsController& ads);
+
+    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    void OnHide() override { _videoGate.Disarm(); }
+
+  private:
+    bool FindWidgets();
+    void OnClaimButtonClick();
+    void OnCloseButtonClick();
+
+    engine::Text* _rewardText = nullptr;
+    engine::Button* _closeButton = nullptr;
+    engine::Button* _claimDoubleRewardButton = nullptr;
+    engine::GameObject* _loadingPanel = nullptr;
+    IAdsController* _ads = nullptr;
+    std::shared_ptr<LevelUpWindowSetup> _setup;
+    VideoGate _videoGate;
+    engine::Subscription _closeClick;
+    engine::Subscription _claimClick;
+};
+
+}  // namespace zrv
