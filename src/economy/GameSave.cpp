@@ -1,9 +1,10 @@
 #include "economy/GameSave.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -31,7 +32,9 @@ void AppendString(std::string& out, const std::string& text) {
 
 template <typename T>
 void AppendInteger(std::string& out, T value) {
-    fmt::format_to(std::back_inserter(out), "{}", value);
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, static_cast<size_t>(result.ptr - text));
 }
 
 bool IsFinite(const VehicleToken& v) {
@@ -238,13 +241,15 @@ GameSaveData ReadSave(const json& root) {
         throw SaveFormatError("the text is not a JSON object");
     }
     GameSaveData data;
-    ReadString(root, "Money", "", data.Money);
-    if (data.Money.empty()) {
-        data.Money = "0";
-    } else if (const std::optional<Money> money = Money::TryParse(data.Money)) {
-        data.Money = money->ToString();
-    } else {
-        throw SaveFormatError(fmt::format("\"Money\" is not a decimal number: \"{}\"", data.Money));
+    // An empty or missing balance keeps the default "0".
+    std::string money;
+    ReadString(root, "Money", "", money);
+    if (!money.empty()) {
+        const std::optional<Money> parsed = Money::TryParse(money);
+        if (!parsed) {
+            throw SaveFormatError(fmt::format("\"Money\" is not a decimal number: \"{}\"", money));
+        }
+        data.Money = parsed->ToString();
     }
     ReadInteger(root, "Experience", "", data.Experience);
     ReadInteger(root, "Level", "", data.Level);
@@ -263,9 +268,10 @@ GameSaveData ReadSave(const json& root) {
 
 void GameSave::AppendFloat(std::string& out, float value) {
     assert(std::isfinite(value));
-    const size_t start = out.size();
-    fmt::format_to(std::back_inserter(out), "{:.9g}", value);
-    if (out.find_first_of(".e", start) == std::string::npos) {
+    char text[32];
+    char* end = fmt::format_to(text, "{:.9g}", value);
+    out.append(text, static_cast<size_t>(end - text));
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
         out += ".0";
     }
 }

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "balance/GameBalance.h"
+#include "balance/GameBalanceConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
@@ -85,7 +87,11 @@ PortfolioManager& PortfolioManager::Instance() {
         dependencies.DataDirectory = engine::DataDirectory::Path();
         dependencies.Scheduler = &engine::Engine::Instance().GetScheduler();
         dependencies.Settings = []() -> engine::SettingsStore& { return engine::SettingsStore::Default(); };
-        dependencies.Experience = [] { return ExperienceTerms{3, 10}; };
+        dependencies.Experience = [] {
+            const GameBalance* balance = GameBalanceConfig::Main();
+            const GameBalance record = balance != nullptr ? *balance : GameBalance{};
+            return ExperienceTerms{record.ExperienceBias, record.ExperienceStep};
+        };
         instance = std::make_unique<PortfolioManager>(std::move(dependencies));
     }
     return *instance;
