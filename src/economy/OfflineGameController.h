@@ -1,0 +1,139 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "economy/Money.h"
+#include "engine/reactive/Subscription.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Container;
+class IDeviceClock;
+class SignalBus;
+}  // namespace engine
+
+namespace zrv {
+
+class IAdsController;
+class PortfolioManager;
+class UiManager;
+struct MapToken;
+
+// Pays the current location's earnings for the time the game spent in the background or closed. Notes
+// the moment of going offline (pause, quit) in the portfolio, and on coming back (resume, start) pays:
+// short absences at once, longer ones through the welcome-back window, where a video doubles the sum.
+// A scene component; every hook and callback runs on the main thread.
+class OfflineGameController : public engine::Component {
+  public:
+    static constexpr const char* DOUBLE_OFFLINE_INCOME_PLACEMENT = "DoubleOfflineIncome";
+    // Offline income is always doubled.
+    static constexpr int OFFLINE_INCOME_FACTOR = 2;
+    // Seconds per lap: base + speed level × step, in single precision.
+    static constexpr float BASE_LAP_SECONDS = 10.0f;
+    static constexpr float LAP_SECONDS_PER_SPEED_LEVEL = -0.05f;
+    static constexpr float MINIMUM_DURABILITY_FACTOR = 0.5f;
+
+    // What the controller asks of the scene's locations and game state, and, when set, in place of the
+    // window manager. The composition root fills these in; each is called on the main thread.
+    struct Hooks {
+        // The current location's progress record; null while no location is shown.
+        std::function<std::shared_ptr<MapToken>()> CurrentMapData;
+        // The current finish reward (its permanent doubling and a running Reward booster included).
+        std::function<Money()> FinishReward;
+        // The current durability value, 0 to 90 and below.
+        std::function<float()> DurabilityValue;
+        // Opens the welcome-back window on the bottom canvas with the earned sum and the whole time away;
+        // the window calls `onClosed` once, true when the player chose to double by video. Without it
+        // (and without the two effect hooks) the window manager shows the window and the effect.
+        std::function<void(const Money& reward, std::chrono::duration<double> offlineTime,
+                           std::function<void(bool)> onClosed)>
+            ShowWelcomeBackWindow;
+        // Hides the money-received effect if it is on screen.
+        std::function<void()> HideMoneyReceivedEffect;
+        // Shows the money-received effect on the bottom canvas.
+        std::function<void()> ShowMoneyReceivedEffect;
+    };
+
+    // The balance numbers of one payout.
+    struct Terms {
+        float OfflineGameWithManagerHours = 0.0f;
+        float OfflineModeRewardCoefficient = 0.0f;
+        float OfflineModeStartDelayMinutes = 0.0f;
+    };
+
+    OfflineGameController();
+    ~OfflineGameController() override;
+
+    void InjectDependencies(engine::Container& container) override;
+    // The clock defaults to the system clock and the portfolio to the process-wide one.
+    void Construct(IAdsController& adsController, engine::SignalBus& signalBus, engine::IDeviceClock* clock,
+                   PortfolioManager* portfolio, UiManager* uiManager);
+    void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
+    // The balance numbers; by default the game balance table's.
+    void SetTermsSource(std::function<Terms()> source) { _termsSource = std::move(source); }
+
+    // Marks the application started and pays for the time since the game last went offline.
+    void Start() override;
+    // Ignored before Start. Pausing writes the vehicles (GamePausedSignal) and goes offline; resuming
+    // comes back.
+    void OnApplicationPause(bool isPaused) override;
+    void OnApplicationQuit() override;
+
+    bool IsOfflineMode() const { return _isOfflineMode; }
+    bool IsApplicationStarted() const { return _isApplicationStarted; }
+
+    // Seconds per lap at this speed level; not positive from level 200 on.
+    static float LapTime(int speedLevel);
+    // The income of `paidSeconds` before the final doubling: (seconds / lap time) × (finish reward × cars
+    // level) × max(0.5, durability / 100) × coefficient, the products in double precision from single-
+    // precision factors, truncated toward zero. None when the lap time is not positive or the result is
+    // not finite.
+    static std::optional<Money> ComputeOfflineIncome(double paidSeconds, int speedLevel, float finishReward,
+                                                     int carsLevel, float durabilityValue,
+                                                     float rewardCoefficient);
+    // The paid seconds: the time away, or the cap (hours × 3600 in single precision) when longer.
+    static double PaidSeconds(double awaySeconds, float capHours);
+    // "[-][d.]hh:mm:ss[.fffffff]": days only when there are any, the fraction in 100-ns ticks only when
+    // not zero (00:05:12.3456789).
+    static std::string FormatOfflineTime(std::chrono::system_clock::duration away);
+
+  private:
+    class Payout;
+
+    void GoOffline();
+    void TryComeBack();
+    void ComeBack();
+    // May run after this component is gone (`self` then holds null): the payout does not need it.
+    static void OnWelcomeBackWindowClosed(const std::weak_ptr<OfflineGameController*>& self,
+                                          std::shared_ptr<Payout> payout, bool isDoubled);
+    void ShowWelcomeBackWindow(const Money& earned, std::chrono::system_clock::duration away,
+                               std::function<void(bool)> onClosed);
+    void HideMoneyReceivedEffect();
+    void ShowMoneyReceivedEffect();
+    Terms CurrentTerms() const;
+    std::chrono::system_clock::time_point Now() const;
+    PortfolioManager& Portfolio() const;
+
+    IAdsController* _adsController = nullptr;
+    engine::SignalBus* _signalBus = nullptr;
+    engine::IDeviceClock* _clock = nullptr;
+    PortfolioManager* _portfolio = nullptr;
+    UiManager* _uiManager = nullptr;
+    Hooks _hooks;
+    std::function<Terms()> _termsSource;
+
+    bool _isOfflineMode = false;
+    bool _isApplicationStarted = false;
+    engine::Subscription _locationChanged;
+    // The income shown in the welcome-back window until the player answers.
+    std::weak_ptr<Payout> _pendingPayout;
+    // Callbacks handed to windows and videos hold a weak reference: they may outlive this component.
+    std::shared_ptr<OfflineGameController*> _self;
+};
+
+}  // namespace zrv
