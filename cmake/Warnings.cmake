@@ -4,6 +4,11 @@ target_compile_options(zrv_options INTERFACE -Wall -Wextra -Wpedantic)
 if(ZRV_WERROR)
     target_compile_options(zrv_options INTERFACE -Werror)
 endif()
+# GCC 12 at -O3 reports -Wrestrict inside std::string's operator+ where there is no overlap (GCC bug
+# 105329), which stops the release build; later compilers keep the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(zrv_options INTERFACE -Wno-restrict)
+endif()
 if(ZRV_SANITIZE)
     target_compile_options(zrv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
