@@ -6,16 +6,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/pool/ObjectPool.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "world/Bolide.h"
-#include "world/Buggy.h"
-#include "world/Car.h"
-#include "world/Musclecar.h"
-#include "world/SUV.h"
 #include "world/VehicleDescriptionReader.h"
-#include "world/VehicleTemplateBuilder.h"
+#include "world/VehiclePoolsInstaller.h"
 
 namespace zrv_test {
 
@@ -119,21 +113,6 @@ zrv::VehicleDescription ShippedDescription(zrv::VehicleType type) {
     return {};
 }
 
-namespace {
-
-template <typename TVehicle, typename TPool>
-void BindVehicle(engine::Container& container, zrv::VehicleType type, const char* group) {
-    engine::BindPool<TPool>(container, {zrv::VehicleTemplateBuilder::Build(
-                                            ShippedDescription(type),
-                                            [](engine::GameObject& root, const zrv::VehicleDescription&) {
-                                                root.AddComponent<TestVehicleAI>();
-                                            }),
-                                        WorldFixture::INITIAL_POOL_SIZE, group});
-    container.BindSingle<typename TVehicle::Factory>();
-}
-
-}  // namespace
-
 void WorldFixture::SetUp() {
     _engine.Scenes().RegisterScene("World", [this](engine::Scene& scene) {
         engine::Container& container = engine::Container::CreateFor(scene);
@@ -150,12 +129,12 @@ void WorldFixture::SetUp() {
         bus->DeclareSignal<zrv::VehicleRescuedSignal>(true);
         container.BindInstance<zrv::IVehicleGameServices>(_services);
 
-        BindVehicle<zrv::Buggy, zrv::Buggy::BuggyPool>(container, zrv::VehicleType::Buggy, "Buggies");
-        BindVehicle<zrv::Car, zrv::Car::CarPool>(container, zrv::VehicleType::Car, "Cars");
-        BindVehicle<zrv::SUV, zrv::SUV::SUVPool>(container, zrv::VehicleType::SUV, "SUVs");
-        BindVehicle<zrv::Musclecar, zrv::Musclecar::MusclecarPool>(container, zrv::VehicleType::Musclecar,
-                                                                   "Musclecars");
-        BindVehicle<zrv::Bolide, zrv::Bolide::BolidePool>(container, zrv::VehicleType::Bolide, "Bolides");
+        zrv::VehiclePoolsInstaller::Install(
+            container,
+            [](engine::GameObject& root, const zrv::VehicleDescription&) {
+                root.AddComponent<TestVehicleAI>();
+            },
+            INITIAL_POOL_SIZE);
         Bind(container);
 
         engine::GameObject& ground = scene.CreateObject("Ground");
