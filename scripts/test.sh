@@ -7,8 +7,14 @@ scripts/setup.sh
 export SDL_AUDIODRIVER=dummy
 JOBS="$(nproc)"
 
+# Desktop tests open a real window: without a display they get a virtual X server.
+RUN=()
+if [ -z "${DISPLAY:-}" ]; then
+    RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+
 scripts/build.sh asan
-ctest --preset asan -j "$JOBS"
+"${RUN[@]}" ctest --preset asan -j "$JOBS"
 
 scripts/build.sh release
 ctest --preset release -j "$JOBS" -L bench

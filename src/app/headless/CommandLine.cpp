@@ -12,8 +12,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     cli.set_version_flag("--version", std::string("zorvane ") + ZRV_VERSION);
     cli.add_flag("--headless", options.IsHeadless,
                  "Run without a window on a simulated clock (1/60 s per frame), as fast as the CPU allows");
-    cli.add_option("--minutes", options.Minutes, "Game minutes to run headless (fractions allowed)")
-        ->check(CLI::NonNegativeNumber);
+    CLI::Option* minutes = cli.add_option("--minutes", options.Minutes,
+                                          "Game minutes to run (fractions allowed); headless default a few "
+                                          "seconds, desktop until closed")
+                               ->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", options.DataDirectory,
                    "Persistent data directory (default: $ZRV_DATA_DIR, else $XDG_DATA_HOME/zorvane)");
     cli.add_option("--seed", options.Seed, "Seed of the random source, for repeatable runs");
@@ -22,8 +24,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     cli.add_option("--ads", options.AdsPolicy, "How rewarded videos end in this run")
         ->check(CLI::IsMember({"complete", "decline", "unavailable", "random"}));
 
+    cli.add_option("--screenshot", options.ScreenshotPath,
+                   "Desktop: write the last frame as a PNG to this file (with --minutes)");
+
     try {
         cli.parse(argc, argv);
+        options.IsMinutesSet = minutes->count() > 0;
     } catch (const CLI::CallForHelp& e) {
         cli.exit(e);
         return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/desktop/DesktopMain.h"
 #include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessRunner.h"
 #include "engine/log/Log.h"
@@ -25,22 +26,26 @@ int RunMain(int argc, char** argv) {
     if (std::optional<int> exitCode = ParseCommandLine(argc, argv, options)) {
         return *exitCode;
     }
-    if (!options.IsHeadless) {
-        if (!HasDisplay()) {
-            std::fprintf(
-                stderr,
-                "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless.\n");
-        } else {
-            std::fprintf(stderr, "zorvane: this build has no window front end yet; running headless.\n");
-        }
-        options.IsHeadless = true;
-    }
     engine::Log::SetStderrEnabled(!options.IsQuiet);
     engine::DataDirectory::Initialize(
         "zorvane", "ZRV_DATA_DIR",
         options.DataDirectory ? std::optional<std::filesystem::path>(*options.DataDirectory) : std::nullopt);
     if (options.Seed) {
         engine::Random::Seed(*options.Seed);
+    }
+    if (!options.IsHeadless) {
+        if (HasDisplay()) {
+            const int exitCode = RunDesktop(options);
+            if (exitCode >= 0) {
+                return exitCode;
+            }
+            std::fprintf(stderr, "zorvane: no window could be opened; running headless.\n");
+        } else {
+            std::fprintf(
+                stderr,
+                "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless.\n");
+        }
+        options.IsHeadless = true;
     }
     HeadlessRunner runner(options);
     return runner.Run();

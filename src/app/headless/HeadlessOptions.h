@@ -11,6 +11,10 @@ struct HeadlessOptions {
     bool IsHeadless = false;
     // Game minutes to simulate; the default is a few seconds' worth.
     double Minutes = 5.0 / 60.0;
+    // The desktop game runs until its window closes unless minutes were given.
+    bool IsMinutesSet = false;
+    // Desktop: the last frame is written here as a PNG before the game stops.
+    std::optional<std::string> ScreenshotPath;
     std::optional<std::string> DataDirectory;
     std::optional<uint64_t> Seed;
     std::optional<std::string> ReportPath;

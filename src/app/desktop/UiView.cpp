@@ -1,0 +1,113 @@
+#include "app/desktop/UiView.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace app {
+namespace {
+
+ImU32 ToImColor(const engine::Color& color, float alpha) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a * alpha));
+}
+
+}  // namespace
+
+bool UiView::Draw(engine::Scene& scene, ImDrawList& drawList, int widthPixels, int heightPixels,
+                  const engine::Vector2* clickPixels) {
+    _canvases.clear();
+    for (const auto& root : scene.Roots()) {
+        root->GetComponentsInChildren(_canvases);
+    }
+    std::stable_sort(
+        _canvases.begin(), _canvases.end(),
+        [](const engine::Canvas* a, const engine::Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+    _hitButton = nullptr;
+    _isClickOnWidget = false;
+    for (engine::Canvas* canvas : _canvases) {
+        if (canvas->RenderMode() == engine::CanvasRenderMode::WorldSpace || !canvas->IsActiveAndEnabled()) {
+            continue;
+        }
+        canvas->SetScreenSize(
+            engine::Vector2(static_cast<float>(widthPixels), static_cast<float>(heightPixels)));
+        DrawWidget(canvas->GetGameObject(), *canvas, drawList, static_cast<float>(heightPixels), clickPixels);
+    }
+    if (_hitButton != nullptr) {
+        _hitButton->Press();
+    }
+    return _isClickOnWidget;
+}
+
+void UiView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas, ImDrawList& drawList,
+                        float heightPixels, const engine::Vector2* clickPixels) {
+    if (!object.IsActiveInHierarchy()) {
+        return;
+    }
+    // A nested canvas is drawn in its own turn.
+    if (&object != &canvas.GetGameObject() && object.GetComponent<engine::Canvas>() != nullptr) {
+        return;
+    }
+    if (const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>()) {
+        const engine::Rect units = rect->CanvasRect();
+        const engine::Vector2 low = canvas.CanvasToScreen(engine::Vector2(units.X, units.Y));
+        const engine::Vector2 size = canvas.CanvasToScreen(engine::Vector2(units.Width, units.Height));
+        // Canvas y grows upwards from the bottom; the window's downwards from the top.
+        const ImVec2 topLeft(low.x, heightPixels - (low.y + size.y));
+        const ImVec2 bottomRight(low.x + size.x, heightPixels - low.y);
+        const engine::CanvasGroup* group = object.GetComponentInParent<engine::CanvasGroup>();
+        const float alpha = group != nullptr ? group->EffectiveAlpha() : 1.0f;
+        const bool isBlocked = group != nullptr && !group->IsBlockingRaycasts();
+
+        if (const engine::Image* image = object.GetComponent<engine::Image>();
+            image != nullptr && image->IsEnabled()) {
+            const float fill = image->FillAmount();
+            if (fill > 0.0f) {
+                const ImVec2 fillEnd(topLeft.x + (bottomRight.x - topLeft.x) * fill, bottomRight.y);
+                drawList.AddRectFilled(topLeft, fillEnd, ToImColor(image->Color(), alpha),
+                                       6.0f * canvas.ScaleFactor());
+            }
+            if (clickPixels != nullptr && image->IsRaycastTarget() && !isBlocked && alpha > 0.0f &&
+                clickPixels->x >= topLeft.x && clickPixels->x <= bottomRight.x &&
+                clickPixels->y >= topLeft.y && clickPixels->y <= bottomRight.y) {
+                _isClickOnWidget = true;
+                // Later widgets are drawn on top: the last hit wins.
+                engine::Button* button = object.GetComponentInParent<engine::Button>();
+                _hitButton = button != nullptr && button->CanBePressed() ? button : nullptr;
+            }
+        }
+        if (const engine::Text* text = object.GetComponent<engine::Text>();
+            text != nullptr && text->IsEnabled()) {
+            ImFont* font = ImGui::GetFont();
+            const float fontPixels = text->FontSize() * canvas.ScaleFactor();
+            const ImVec2 extent = font->CalcTextSizeA(fontPixels, 1e9f, 0.0f, text->PlainText().c_str());
+            float x = topLeft.x;
+            if (text->Alignment() == engine::TextAlignment::Center) {
+                x = (topLeft.x + bottomRight.x - extent.x) * 0.5f;
+            } else if (text->Alignment() == engine::TextAlignment::Right) {
+                x = bottomRight.x - extent.x;
+            }
+            const float y = (topLeft.y + bottomRight.y - extent.y) * 0.5f;
+            for (const engine::TextRun& run : text->Runs()) {
+                drawList.AddText(font, fontPixels, ImVec2(x, y), ToImColor(run.Color, alpha),
+                                 run.Text.c_str());
+                x += font->CalcTextSizeA(fontPixels, 1e9f, 0.0f, run.Text.c_str()).x;
+            }
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        DrawWidget(*object.Child(i), canvas, drawList, heightPixels, clickPixels);
+    }
+}
+
+}  // namespace app

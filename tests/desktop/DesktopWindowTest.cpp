@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real game in a real window: needs a display (the test script provides a virtual one).
+class DesktopWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            GTEST_SKIP() << "no display; the test script runs these under a virtual X server";
+        }
+        _dir = fs::temp_directory_path() / ("zrv-desktop-" + std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    // Runs the game executable next to this test for `minutes` of game time and returns its exit code.
+    int RunGame(const std::string& minutes, const fs::path& screenshot) {
+        const std::string command =
+            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 300 ./zorvane --quiet --minutes " +
+            minutes + " --data-dir '" + (_dir / "data").string() + "' --screenshot '" + screenshot.string() +
+            "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // How many distinct colours a coarse sample of the picture holds.
+    static int DistinctColours(const fs::path& png, int& width, int& height) {
+        int channels = 0;
+        unsigned char* pixels = stbi_load(png.string().c_str(), &width, &height, &channels, 3);
+        if (pixels == nullptr) {
+            return 0;
+        }
+        std::vector<unsigned> seen;
+        for (int y = 0; y < height; y += 7) {
+            for (int x = 0; x < width; x += 7) {
+                const unsigned char* p = pixels + (static_cast<size_t>(y) * width + x) * 3;
+                const unsigned colour = (p[0] << 16) | (p[1] << 8) | p[2];
+                if (std::find(seen.begin(), seen.end(), colour) == seen.end()) {
+                    seen.push_back(colour);
+                }
+            }
+        }
+        stbi_image_free(pixels);
+        return static_cast<int>(seen.size());
+    }
+
+    fs::path _dir;
+};
+
+TEST_F(DesktopWindowTest, TheFirstFrameShowsTheLoadingScreen) {
+    const fs::path shot = _dir / "loading.png";
+    ASSERT_EQ(RunGame("0", shot), 0);
+    int width = 0;
+    int height = 0;
+    // Background, title, bar and version label: more than a blank window's single colour.
+    EXPECT_GT(DistinctColours(shot, width, height), 3);
+    EXPECT_EQ(width, 540);
+    EXPECT_EQ(height, 960);
+}
+
+TEST_F(DesktopWindowTest, TheGameRunsIntoTheMainSceneAndStopsCleanly) {
+    const fs::path shot = _dir / "main.png";
+    ASSERT_EQ(RunGame("0.05", shot), 0);
+    int width = 0;
+    int height = 0;
+    EXPECT_GT(DistinctColours(shot, width, height), 0);
+    EXPECT_TRUE(fs::exists(_dir / "data"));
+}
+
+}  // namespace
