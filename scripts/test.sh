@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 export SDL_AUDIODRIVER=dummy
+# System libraries loaded by the window and sound tests keep a few allocations to process exit.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 JOBS="$(nproc)"
 
 # Desktop tests open a real window: without a display they get a virtual X server.

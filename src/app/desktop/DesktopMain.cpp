@@ -16,6 +16,7 @@
 #include "core/GameApplication.h"
 #include "engine/ads/AdOutcomePolicy.h"
 #include "engine/core/Engine.h"
+#include "engine/input/PointerInput.h"
 #include "engine/log/Log.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Camera.h"
@@ -84,6 +85,15 @@ void FitCameras(engine::Scene& scene, int width, int height, std::vector<engine:
     }
 }
 
+// Window coordinates (top-left origin) to pointer pixels (bottom-left origin, drawable size).
+engine::Vector2 ToPointer(SDL_Window* window, int x, int y) {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    return engine::PointerInput::FromTopLeft(static_cast<float>(x), static_cast<float>(y),
+                                             static_cast<float>(height));
+}
+
 }  // namespace
 
 int RunDesktop(const HeadlessOptions& options) {
@@ -120,6 +130,8 @@ int RunDesktop(const HeadlessOptions& options) {
         const double stopAfterSeconds = options.IsMinutesSet ? options.Minutes * 60.0 : -1.0;
         uint64_t last = SDL_GetPerformanceCounter();
         bool isRunning = true;
+        // A press that no widget took goes to the world (taps on cars), one frame later.
+        bool isWorldPress = false;
         while (isRunning && !engine.IsQuitRequested()) {
             bool hasClick = false;
             engine::Vector2 click;
@@ -139,6 +151,12 @@ int RunDesktop(const HeadlessOptions& options) {
                     hasClick = true;
                     click = engine::Vector2(static_cast<float>(event.button.x),
                                             static_cast<float>(event.button.y));
+                } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT &&
+                           isWorldPress) {
+                    isWorldPress = false;
+                    engine.Pointer().OnPointerUp(ToPointer(window.Handle, event.button.x, event.button.y));
+                } else if (event.type == SDL_MOUSEMOTION && isWorldPress) {
+                    engine.Pointer().OnPointerMove(ToPointer(window.Handle, event.motion.x, event.motion.y));
                 }
             }
             const uint64_t now = SDL_GetPerformanceCounter();
@@ -163,7 +181,12 @@ int RunDesktop(const HeadlessOptions& options) {
                 if (engine::Camera* camera = world.FindActiveCamera(*scene)) {
                     world.Draw(*scene, *camera, drawList, height);
                 }
-                ui.Draw(*scene, drawList, width, height, hasClick ? &click : nullptr);
+                const bool isOnWidget = ui.Draw(*scene, drawList, width, height, hasClick ? &click : nullptr);
+                if (hasClick && !isOnWidget) {
+                    isWorldPress = true;
+                    engine.Pointer().OnPointerDown(
+                        engine::PointerInput::FromTopLeft(click.x, click.y, static_cast<float>(height)));
+                }
             }
             ImGui::Render();
             glViewport(0, 0, width, height);
