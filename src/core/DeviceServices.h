@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/ads/IRewardedAdService.h"
+#include "engine/audio/IAudioBackend.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/device/IAttributionService.h"
 #include "engine/device/IDeviceClock.h"
@@ -12,8 +13,8 @@
 namespace zrv {
 
 // The services a phone provides, for the whole process: analytics, attribution, the device clock, the
-// page opener, the rewarded-video ad network and local notifications. Owned by GameApplication; the main
-// scene's composition binds them for the game.
+// page opener, the rewarded-video ad network, local notifications and the sound device. Owned by
+// GameApplication; the main scene's composition binds them for the game.
 struct DeviceServices {
     std::unique_ptr<engine::IDeviceClock> Clock;
     std::unique_ptr<engine::IAnalyticsService> Analytics;
@@ -21,6 +22,7 @@ struct DeviceServices {
     std::unique_ptr<engine::IUrlOpener> UrlOpener;
     std::unique_ptr<engine::IRewardedAdService> Ads;
     std::unique_ptr<engine::INotificationService> Notifications;
+    std::unique_ptr<engine::IAudioBackend> Audio;
 };
 
 }  // namespace zrv

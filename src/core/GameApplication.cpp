@@ -3,6 +3,7 @@
 #include "core/LoadingScene.h"
 #include "core/MainScene.h"
 #include "engine/ads/LocalRewardedAdService.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/device/FileAnalyticsService.h"
 #include "engine/device/FileAttributionService.h"
@@ -28,6 +29,8 @@ GameApplication::GameApplication(engine::Engine& engine, GameLaunchOptions optio
         std::make_unique<engine::FileAnalyticsService>(_engine.GetScheduler(), *_device.Clock, data);
     _device.Attribution = std::make_unique<engine::FileAttributionService>(*_device.Clock, data);
     _device.Notifications = std::make_unique<engine::FileNotificationService>(data);
+    // Headless runs record what would play; a desktop without a sound device falls back to the same.
+    _device.Audio = engine::SdlMixerAudioBackend::CreateOrSilent(_options.IsHeadless);
     // Headless runs only record the pages they would open.
     _device.UrlOpener = std::make_unique<engine::UrlOpener>(_options.IsHeadless ? "" : "xdg-open");
     engine::LocalAdServiceSettings ads =

@@ -29,6 +29,7 @@ void GameInstaller::BindInstancesAndServices(engine::Container& container) {
     container.BindInstance<engine::IUrlOpener>(*device.UrlOpener);
     container.BindInstance<engine::IRewardedAdService>(*device.Ads);
     container.BindInstance<engine::INotificationService>(*device.Notifications);
+    container.BindInstance<engine::IAudioBackend>(*device.Audio);
 
     container.BindSingle<RewardedAdsController, IAdsController>();
 }

@@ -11,6 +11,7 @@
 #include "core/MainScene.h"
 #include "core/Signals.h"
 #include "engine/ads/LocalRewardedAdService.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/RecordingAnalyticsService.h"
@@ -54,6 +55,7 @@ class StartupTest : public ::testing::Test {
         _device.Attribution = std::make_unique<engine::RecordingAttributionService>();
         _device.UrlOpener = std::make_unique<engine::UrlOpener>("");
         _device.Notifications = std::make_unique<engine::RecordingNotificationService>();
+        _device.Audio = std::make_unique<engine::SilentAudioBackend>();
         _device.Ads = std::make_unique<engine::LocalRewardedAdService>(_engine.GetScheduler(),
                                                                        engine::LocalAdServiceSettings{});
         engine::SceneManager& scenes = _engine.Scenes();
