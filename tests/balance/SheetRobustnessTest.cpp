@@ -139,5 +139,48 @@ TEST_F(SheetRobustness, LineEndsDoNotChangeTheRecords) {
     }
 }
 
+// The same bad texts arriving as files: a shipped sheet and a downloaded cache file.
+TEST_F(SheetRobustness, BadFilesLoadAndReparseWithoutHarm) {
+    std::mt19937 random(99);
+    std::string noise(8192, '\0');
+    for (char& c : noise) {
+        c = static_cast<char>(random() % 256);
+    }
+    const std::string header = "LocationName\tModificatior\tOpeningLevel";
+    struct Case {
+        const char* What;
+        std::string Text;
+        // Whether the records made from the good sheet survive the re-parse unchanged.
+        bool IsHarmless;
+    };
+    const Case cases[] = {
+        {"random bytes", noise, false},
+        {"empty", "", true},
+        {"header only", header + "\r\n", true},
+        {"NUL bytes", header + "\nA\0\t\0\t\0\n"s, false},
+        {"megabyte line", header + "\n" + std::string(1 << 20, 'A') + "\t1\t2\n", false},
+        {"lone CR", header + "\rA\t5\t6\r", false},
+    };
+    for (const Case& c : cases) {
+        ResetTables();
+        UseOwnResources();
+        WriteTable("LocationsBalanceConfig", c.Text);
+        LocationsBalanceConfig* shipped = LocationsBalanceConfig::Instance();
+        ASSERT_NE(shipped, nullptr) << c.What << ": a bad sheet still loads";
+        static_cast<void>(shipped->GetById("A"));
+
+        ResetTables();
+        WriteTable("LocationsBalanceConfig", header + "\nA\t1\t1\n");
+        LocationsBalanceConfig* locations = LocationsBalanceConfig::Instance();
+        ASSERT_NE(locations, nullptr) << c.What;
+        WriteFile(locations->FilePath(), c.Text);
+        locations->ParseLocalFile();
+        if (c.IsHarmless) {
+            ASSERT_EQ(locations->Items().size(), 1u) << c.What;
+            EXPECT_EQ(locations->GetById("A")->Modificatior, 1.0f) << c.What;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zrv
