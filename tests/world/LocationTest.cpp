@@ -1,0 +1,85 @@
+#include "world/Location.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Signals.h"
+#include "economy/BoostersManager.h"
+#include "engine/core/Engine.h"
+#include "engine/di/Container.h"
+#include "engine/scene/Scene.h"
+#include "engine/signals/SignalBus.h"
+
+namespace {
+
+using zrv::BoosterType;
+
+// A track with only its finish-line effect, created through the container like the manager does.
+class LocationEffect : public ::testing::Test {
+  protected:
+    LocationEffect() : _scene("Main"), _container(_scene), _boosters(_bus, &_engine.GetScheduler()) {
+        _bus.DeclareSignal<zrv::BoosterStateChangedSignal>();
+        _bus.DeclareSignal<zrv::FinishLineCrossedSignal>();
+        _container.BindInstance(_bus);
+        _container.BindInstance(_boosters);
+        _boosters.Initialize();
+        _scene.Awaken();
+    }
+
+    zrv::Location& Create() {
+        const engine::Template track{"Track", [](engine::GameObject& root) {
+                                         engine::GameObject& effect =
+                                             root.GetScene().CreateObject("Effect", &root);
+                                         root.AddComponent<zrv::Location>().SetFinishLine(nullptr, &effect);
+                                     }};
+        return *_container.InstantiateTemplate(track).GetComponent<zrv::Location>();
+    }
+
+    void Fire(BoosterType type, bool isActive) { _bus.Fire(zrv::BoosterStateChangedSignal{type, isActive}); }
+
+    engine::Engine _engine;
+    engine::SignalBus _bus;
+    engine::Scene _scene;
+    engine::Container _container;
+    zrv::BoostersManager _boosters;
+};
+
+TEST_F(LocationEffect, FollowsTheExperienceBoosterOnly) {
+    zrv::Location& location = Create();
+    engine::GameObject& effect = *location.FinishLineEffect();
+    EXPECT_FALSE(effect.IsActiveSelf());
+
+    Fire(BoosterType::Reward, true);
+    Fire(BoosterType::Cars, true);
+    EXPECT_FALSE(effect.IsActiveSelf());
+
+    Fire(BoosterType::Experience, true);
+    EXPECT_TRUE(effect.IsActiveSelf());
+    Fire(BoosterType::Durability, false);
+    EXPECT_TRUE(effect.IsActiveSelf());
+    Fire(BoosterType::Experience, false);
+    EXPECT_FALSE(effect.IsActiveSelf());
+}
+
+TEST_F(LocationEffect, TrackCreatedWhileTheBoosterRunsShowsItFromTheStart) {
+    _boosters.ApplyBooster(BoosterType::Experience);
+    ASSERT_TRUE(_boosters.IsBoosterRunning(BoosterType::Experience));
+    zrv::Location& location = Create();
+    EXPECT_TRUE(location.FinishLineEffect()->IsActiveSelf());
+
+    // Another booster running says nothing about this effect.
+    _boosters.CountDown(1.0e6f);
+    _boosters.ApplyBooster(BoosterType::Reward);
+    EXPECT_FALSE(Create().FinishLineEffect()->IsActiveSelf());
+}
+
+TEST_F(LocationEffect, PutAwayTrackKeepsItsEffectInStep) {
+    zrv::Location& location = Create();
+    location.GetGameObject().SetActive(false);
+    Fire(BoosterType::Experience, true);
+    EXPECT_TRUE(location.FinishLineEffect()->IsActiveSelf());
+    Fire(BoosterType::Experience, false);
+    location.GetGameObject().SetActive(true);
+    EXPECT_FALSE(location.FinishLineEffect()->IsActiveSelf());
+}
+
+}  // namespace
