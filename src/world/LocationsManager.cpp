@@ -11,16 +11,18 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "services/AudioManager.h"
 #include "world/Location.h"
 #include "world/Vehicle.h"
 
 namespace zrv {
 
 void LocationsManager::Construct(engine::SignalBus& signalBus, engine::Container& container,
-                                 PortfolioManager& portfolio) {
+                                 PortfolioManager& portfolio, AudioManager* audioManager) {
     _signalBus = &signalBus;
     _container = &container;
     _portfolio = &portfolio;
+    _audioManager = audioManager;
 }
 
 void LocationsManager::InjectDependencies(engine::Container& container) {
@@ -49,6 +51,10 @@ const LocationTemplate* LocationsManager::FindTemplate(std::string_view location
 
 void LocationsManager::LoadLocation(const std::string& locationName) {
     PutAwayCurrentLocation();
+    // A name no template bears gives -1, for which the audio manager has no clip.
+    if (_audioManager != nullptr) {
+        _audioManager->PlayLocationMusic(GetLocationIndex(locationName));
+    }
 
     bool isFirstLoad = false;
     if (const auto created = _instantiatedMaps.find(locationName); created != _instantiatedMaps.end()) {

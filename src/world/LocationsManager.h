@@ -16,13 +16,14 @@ class SignalBus;
 
 namespace zrv {
 
+class AudioManager;
 class Location;
 class PortfolioManager;
 struct MapToken;
 
 // The tracks of the game scene: the ordered location templates, the tracks created from them (kept,
-// put away while another is shown, never destroyed), their progress records in the player portfolio
-// and the location-changed announcement. One per game scene; main thread only.
+// put away while another is shown, never destroyed), their progress records in the player portfolio,
+// the location music and the location-changed announcement. One per game scene; main thread only.
 class LocationsManager : public engine::Component {
   public:
     static constexpr const char* NO_MAP_MESSAGE = "There is no map with name ";
@@ -42,7 +43,9 @@ class LocationsManager : public engine::Component {
     // above its maximum). Creates and saves the track's record when it has none.
     float GetLocationProgress(const std::string& locationName);
 
-    void Construct(engine::SignalBus& signalBus, engine::Container& container, PortfolioManager& portfolio);
+    // The audio manager is optional (no music without one).
+    void Construct(engine::SignalBus& signalBus, engine::Container& container, PortfolioManager& portfolio,
+                   AudioManager* audioManager);
     void InjectDependencies(engine::Container& container) override;
     // Gives every template a progress record in the portfolio.
     void Awake() override;
@@ -57,6 +60,7 @@ class LocationsManager : public engine::Component {
     engine::SignalBus* _signalBus = nullptr;
     engine::Container* _container = nullptr;
     PortfolioManager* _portfolio = nullptr;
+    AudioManager* _audioManager = nullptr;
 
     Location* _currentLocation = nullptr;
     // Created tracks by name (exact comparison); owned by the scene under this manager's object.

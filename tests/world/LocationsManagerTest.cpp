@@ -10,6 +10,8 @@
 #include "core/Signals.h"
 #include "economy/MapToken.h"
 #include "economy/PortfolioManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
@@ -19,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/SettingsStore.h"
+#include "services/AudioManager.h"
 #include "support/TempDirectory.h"
 #include "world/Location.h"
 #include "world/TrackTestVehicle.h"
@@ -47,7 +50,8 @@ zrv::LocationTemplate SmallTrack(const std::string& name) {
 }
 
 // The composition a locations manager lives in: a scene with its container and bus, a portfolio in a
-// temporary data directory, and the manager on its own object with tracks A and B.
+// temporary data directory, an audio manager with music on (one clip per track) over a silent backend,
+// and the manager on its own object with tracks A and B.
 class LocationsManagerTest : public ::testing::Test {
   protected:
     LocationsManagerTest() : _scene("Main"), _container(_scene) {
@@ -58,6 +62,13 @@ class LocationsManagerTest : public ::testing::Test {
         _bus.DeclareSignal<zrv::FinishLineCrossedSignal>();
         _container.BindInstance(_bus);
         _container.BindInstance(*_portfolio);
+        _container.BindInstance<engine::IAudioBackend>(_audioBackend);
+        engine::GameObject& audio = _scene.CreateObject("Audio");
+        _audio = &audio.AddComponent<zrv::AudioManager>();
+        _audio->LocationMusic = {engine::AudioClip::Sweep("MusicA", 220.0f, 220.0f, 0.1f),
+                                 engine::AudioClip::Sweep("MusicB", 330.0f, 330.0f, 0.1f)};
+        _audio->SetIsMusicEnabled(true);
+        _container.BindInstance(*_audio);
         _changes = _bus.Subscribe<zrv::LocationChangedSignal>(
             [this](const zrv::LocationChangedSignal& s) { _firstLoads.push_back(s.IsFirstLoad); });
 
@@ -104,10 +115,12 @@ class LocationsManagerTest : public ::testing::Test {
     std::unique_ptr<zrv::PortfolioManager> _portfolio;
     // Before the scene: its components unsubscribe when it ends.
     engine::SignalBus _bus;
+    engine::SilentAudioBackend _audioBackend;
     engine::Scene _scene;
     engine::Container _container;
     engine::Subscription _changes;
     std::vector<bool> _firstLoads;
+    zrv::AudioManager* _audio = nullptr;
     zrv::LocationsManager* _manager = nullptr;
 };
 
@@ -139,6 +152,7 @@ TEST_F(LocationsManagerTest, FirstLoadCreatesTheTrackMarksItOpenedAndAnnouncesIt
     }
     EXPECT_EQ(_portfolio->LastOpenedLocation(), "A");
     EXPECT_EQ(_firstLoads, std::vector<bool>{true});
+    EXPECT_EQ(_audioBackend.CurrentMusic(), "MusicA");
 
     const auto reloaded = Reloaded();
     EXPECT_EQ(reloaded->LastOpenedLocation(), "A");
@@ -167,6 +181,7 @@ TEST_F(LocationsManagerTest, SwitchingPutsTheTrackAwayAndGoingBackReusesIt) {
     a->ActiveVehicles.push_back(&vehicle);
 
     _manager->LoadLocation("B");
+    EXPECT_EQ(_audioBackend.CurrentMusic(), "MusicB");
     zrv::Location* b = _manager->CurrentLocation();
     ASSERT_NE(b, nullptr);
     EXPECT_NE(b, a);
@@ -186,6 +201,8 @@ TEST_F(LocationsManagerTest, SwitchingPutsTheTrackAwayAndGoingBackReusesIt) {
     EXPECT_TRUE(car.IsActiveSelf());
     EXPECT_EQ(_manager->GetGameObject().ChildCount(), 2u) << "no second copy of A";
     EXPECT_EQ(_firstLoads, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(_audioBackend.CurrentMusic(), "MusicA");
+    EXPECT_EQ(_audioBackend.MusicStartCount(), 3);
     EXPECT_EQ(Reloaded()->LastOpenedLocation(), "A");
 }
 
