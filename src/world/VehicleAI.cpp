@@ -1,0 +1,462 @@
+#include "world/VehicleAI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <utility>
+
+#include "balance/VehiclesBalanceConfig.h"
+#include "core/Signals.h"
+#include "engine/core/Engine.h"
+#include "engine/di/Container.h"
+#include "engine/log/Log.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/signals/SignalBus.h"
+#include "world/IVehicleGameServices.h"
+#include "world/Node.h"
+#include "world/Path.h"
+#include "world/Vehicle.h"
+#include "world/VehicleSpawnData.h"
+
+namespace zrv {
+
+using engine::Vector3;
+
+namespace {
+
+constexpr float THROW_MIN_FORCE = 600.0f;
+constexpr float THROW_MAX_FORCE = 900.0f;
+constexpr float THROW_SPIN_DELAY_SECONDS = 0.1f;
+constexpr float SPIN_MIN_TORQUE = 200000.0f;
+constexpr float SPIN_MAX_TORQUE = 800000.0f;
+constexpr float ROOF_PROBE_LENGTH = 10.0f;
+constexpr float PROBE_START_HEIGHT = 0.5f;
+constexpr float RETURN_HEIGHT = 2.0f;
+constexpr float MIN_INVULNERABLE_SECONDS = 2.0f;
+constexpr float MAX_INVULNERABLE_SECONDS = 3.0f;
+
+engine::Scheduler& GetScheduler() {
+    return engine::Engine::Instance().GetScheduler();
+}
+
+}  // namespace
+
+VehicleAI::VehicleAI(const VehicleDriveTuning& tuning) : _settings(tuning), _torque(tuning.Torque) {
+    _wheelStates.fill(WheelState::Free);
+}
+
+VehicleAI::~VehicleAI() = default;
+
+VehicleAI& VehicleAI::AddTo(engine::GameObject& root, const VehicleDescription& description) {
+    auto& ai = root.AddComponent<VehicleAI>(description.Drive);
+    // The copy is still inactive here: take the parts by hierarchy order (the wheels are built front
+    // left, front right, rear left, rear right; the body collider is the first collider under the root).
+    std::vector<engine::WheelCollider*> wheels;
+    root.GetComponentsInChildren(wheels, true);
+    auto* collider = root.GetComponentInChildren<engine::Collider>(true);
+    auto* body = root.GetComponent<engine::Rigidbody>();
+    const engine::MeshRenderer* bounds =
+        collider != nullptr ? collider->GetGameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+    if (body == nullptr || collider == nullptr || bounds == nullptr || wheels.empty()) {
+        engine::Log::Error("Vehicle template {} lacks a body, body collider, renderer or wheels",
+                           description.Name);
+        return ai;
+    }
+    ai.SetParts(*body, *collider, std::move(wheels), *bounds);
+    ai.Bind(root.GetComponent<Vehicle>(), description.Type);
+    return ai;
+}
+
+void VehicleAI::InjectDependencies(engine::Container& container) {
+    container.Call(this, &VehicleAI::Construct);
+}
+
+void VehicleAI::Construct(engine::SignalBus& signalBus, IVehicleGameServices& services) {
+    _signalBus = &signalBus;
+    _services = &services;
+}
+
+void VehicleAI::Bind(Vehicle* vehicle, VehicleType vehicleType) {
+    _vehicle = vehicle;
+    _vehicleType = vehicleType;
+}
+
+void VehicleAI::SetParts(engine::Rigidbody& body, engine::Collider& bodyCollider,
+                         std::vector<engine::WheelCollider*> wheels,
+                         const engine::MeshRenderer& spawnBounds) {
+    _rigidBody = &body;
+    _bodyCollider = &bodyCollider;
+    _wheelColliders = std::move(wheels);
+    _spawnBounds = &spawnBounds;
+}
+
+void VehicleAI::OnSpawned(const VehicleSpawnData& vehicleData) {
+    _startingNodes =
+        vehicleData.Path != nullptr ? vehicleData.Path->GetStartingNodes() : std::vector<Node*>{};
+    _isOnStartingPath = vehicleData.IsOnStartingPath && !_startingNodes.empty();
+
+    // Free means "torque 0": make the wheels say so, or a wheel left powered by the last life (with a
+    // boost's doubled torque, say) would keep pushing while the new life is above its cap.
+    _wheelStates.fill(WheelState::Free);
+    for (int i = 0; i < DrivenWheelCount(); ++i) {
+        _wheelColliders[i]->SetMotorTorque(0.0f);
+    }
+
+    _nodes = vehicleData.Path != nullptr ? vehicleData.Path->GetNodes() : std::vector<Node*>{};
+    _groundLayerMask = engine::Layers::GetMask({"Terrain"});
+    _vehiclesLayerMask = engine::Layers::GetMask({"Vehicles"});
+    if (_rigidBody != nullptr) {
+        _rigidBody->SetCenterOfMass(_settings.CenterOfMass);
+    }
+    _collidingVehicles.fill(nullptr);
+
+    _isOnBoost = false;
+    _isInvulnerable = false;
+    if (_bodyCollider != nullptr) {
+        _bodyCollider->SetEnabled(true);
+    }
+    _nodeSpeedModifier = 1.0f;
+
+    // A saved or given index may point past a list that has since changed: clamp it in.
+    const auto count = static_cast<int>(CurrentList().size());
+    _currentNode = count == 0 ? 0 : std::clamp(vehicleData.PathNode, 0, count - 1);
+
+    _disposables.Dispose();
+    _vulnerabilityRetry.Dispose();
+    _onBoostFinished = nullptr;
+    _onBecomeVulnerable = nullptr;
+
+    // A boost cut short by the last despawn never got to halve the torque back, and a velocity kept at
+    // the last life's suspension belongs to that life.
+    _torque = _settings.Torque;
+    _velocity = Vector3::Zero();
+    _isSuspended = false;
+    _isAlive = true;
+}
+
+void VehicleAI::OnDespawned() {
+    _isAlive = false;
+    _vulnerabilityRetry.Dispose();
+    _disposables.Dispose();
+    _onBoostFinished = nullptr;
+    _onBecomeVulnerable = nullptr;
+}
+
+void VehicleAI::SetSuspended(bool isSuspended) {
+    if (isSuspended) {
+        if (_rigidBody != nullptr) {
+            _velocity = _rigidBody->Velocity();
+            _rigidBody->SetVelocity(Vector3::Zero());
+        }
+        _isSuspended = true;
+        GetGameObject().SetActive(false);
+    } else {
+        _isSuspended = false;
+        GetGameObject().SetActive(true);
+        if (_rigidBody != nullptr) {
+            _rigidBody->SetVelocity(_velocity);
+        }
+    }
+}
+
+void VehicleAI::UpdateValues() {
+    const float coefficient = _services != nullptr ? _services->ActualVehicleSpeedCoefficient() : 1.0f;
+    _currentMaxSpeed = _settings.MaxSpeed * coefficient * _nodeSpeedModifier;
+}
+
+void VehicleAI::Boost(std::function<void()> onBoostFinished) {
+    if (_isOnBoost) {
+        return;
+    }
+    VehiclesBalanceConfig* config = VehiclesBalanceConfig::Instance();
+    const VehicleBalance* balance = config != nullptr ? config->GetById(ToString(_vehicleType)) : nullptr;
+    if (balance == nullptr || !(balance->BoostSpeedModifier > 0.0f)) {
+        // Nothing to boost with; still close what the caller opened for the boost.
+        if (onBoostFinished) {
+            onBoostFinished();
+        }
+        return;
+    }
+    _isOnBoost = true;
+    _boostSpeedModifier = balance->BoostSpeedModifier;
+    _currentMaxSpeed = _currentMaxSpeed * _boostSpeedModifier;
+    _torque = _torque * 2.0f;
+    if (_signalBus != nullptr) {
+        _signalBus->Fire(VehicleBoostedSignal{_vehicle});
+    }
+    _onBoostFinished = std::move(onBoostFinished);
+    _disposables += GetScheduler().After(balance->BoostSeconds, [this] {
+        _currentMaxSpeed = _currentMaxSpeed / _boostSpeedModifier;
+        _torque = _torque * 0.5f;
+        _isOnBoost = false;
+        if (auto finished = std::exchange(_onBoostFinished, nullptr)) {
+            finished();
+        }
+    });
+}
+
+void VehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
+    if (!_isAlive) {
+        return;
+    }
+    engine::Log::Info("Returning {} to track", GetGameObject().Name());
+
+    engine::Transform& transform = GetGameObject().GetTransform();
+    if (!_nodes.empty()) {
+        // While still on the starting path the index belongs to that list; keep it inside the lap.
+        const int target = std::min(_currentNode, static_cast<int>(_nodes.size()) - 1);
+        const Node* placement = target == 0 ? _nodes.back() : _nodes[target - 1];
+        const Vector3 position = placement->Position() + Vector3::Up() * RETURN_HEIGHT;
+        const Vector3 towards = _nodes[target]->Position() - position;
+        const engine::Quaternion rotation = towards.SqrMagnitude() > 1e-6f
+                                                ? engine::Quaternion::LookRotation(towards, Vector3::Up())
+                                                : transform.Rotation();
+        transform.SetPositionAndRotation(position, rotation);
+    }
+    if (_rigidBody != nullptr) {
+        _rigidBody->SetVelocity(Vector3::Zero());
+        _rigidBody->SetAngularVelocity(Vector3::Zero());
+    }
+
+    _isInvulnerable = true;
+    if (_bodyCollider != nullptr) {
+        _bodyCollider->SetEnabled(false);
+    }
+    _onBecomeVulnerable = std::move(onBecomeVulnerable);
+    _vulnerabilityRetry.Dispose();
+    _disposables += GetScheduler().After(
+        engine::Random::RangeInclusive(MIN_INVULNERABLE_SECONDS, MAX_INVULNERABLE_SECONDS),
+        [this] { TryBecomeVulnerable(); });
+}
+
+void VehicleAI::TryBecomeVulnerable() {
+    if (!_isAlive) {
+        // A vehicle that died meanwhile keeps its body collider off and its dead look.
+        _vulnerabilityRetry.Dispose();
+        return;
+    }
+    const engine::Transform& transform = GetGameObject().GetTransform();
+    // World bounding box of the spawn bounds: the renderer's local box carried into the world.
+    const engine::Transform& boundsTransform =
+        _spawnBounds != nullptr ? _spawnBounds->GetGameObject().GetTransform() : transform;
+    const Vector3 center = _spawnBounds != nullptr ? _spawnBounds->BoundsCenter() : Vector3::Zero();
+    const Vector3 half = (_spawnBounds != nullptr ? _spawnBounds->BoundsSize() : Vector3::Zero()) * 0.5f;
+    Vector3 low{};
+    Vector3 high{};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 local =
+            center + Vector3{(corner & 1) != 0 ? half.x : -half.x, (corner & 2) != 0 ? half.y : -half.y,
+                             (corner & 4) != 0 ? half.z : -half.z};
+        const Vector3 world = boundsTransform.TransformPoint(local);
+        if (corner == 0) {
+            low = high = world;
+        } else {
+            low = {std::min(low.x, world.x), std::min(low.y, world.y), std::min(low.z, world.z)};
+            high = {std::max(high.x, world.x), std::max(high.y, world.y), std::max(high.z, world.z)};
+        }
+    }
+    const engine::Quaternion orientation = _bodyCollider != nullptr
+                                               ? _bodyCollider->GetGameObject().GetTransform().Rotation()
+                                               : transform.Rotation();
+    const int found =
+        World().OverlapBox((low + high) * 0.5f, (high - low) * 0.5f, orientation,
+                           std::span<engine::Collider*>(_collidingVehicles), _vehiclesLayerMask);
+    // Only other vehicles count: a second collider of this body would otherwise keep it waiting for ever.
+    const bool isBlocked =
+        std::any_of(_collidingVehicles.begin(), _collidingVehicles.begin() + found,
+                    [this](const engine::Collider* c) { return c->AttachedRigidbody() != _rigidBody; });
+    if (isBlocked) {
+        if (!_vulnerabilityRetry.IsActive()) {
+            _vulnerabilityRetry = GetScheduler().EveryFrame([this](float) { TryBecomeVulnerable(); });
+        }
+        return;
+    }
+    _vulnerabilityRetry.Dispose();
+    _isInvulnerable = false;
+    if (_bodyCollider != nullptr) {
+        _bodyCollider->SetEnabled(true);
+    }
+    if (auto vulnerable = std::exchange(_onBecomeVulnerable, nullptr)) {
+        vulnerable();
+    }
+}
+
+void VehicleAI::Die() {
+    _isAlive = false;
+    const engine::Transform& transform = GetGameObject().GetTransform();
+    const Vector3 origin = transform.Position() + Vector3::Up() * PROBE_START_HEIGHT;
+    const bool isOnRoof = World().Raycast(origin, transform.Up(), ROOF_PROBE_LENGTH, _groundLayerMask);
+    if (!isOnRoof && _rigidBody != nullptr) {
+        _rigidBody->SetVelocity(Vector3::Zero());
+        _rigidBody->AddForce(Vector3::Up() * (_rigidBody->Mass() * engine::Random::RangeInclusive(
+                                                                       THROW_MIN_FORCE, THROW_MAX_FORCE)));
+        _disposables += GetScheduler().After(THROW_SPIN_DELAY_SECONDS, [this] {
+            const float mass = _rigidBody->Mass();
+            const float yaw = GetRandomForce(mass);
+            const float roll = GetRandomForce(mass);
+            _rigidBody->AddTorque({0.0f, yaw, roll});
+        });
+    }
+    if (_bodyCollider != nullptr) {
+        _bodyCollider->SetEnabled(false);
+    }
+}
+
+float VehicleAI::GetRandomForce(float mass) {
+    const float magnitude = engine::Random::RangeInclusive(SPIN_MIN_TORQUE, SPIN_MAX_TORQUE);
+    const float sign = engine::Random::Value01() < 0.5f ? 1.0f : -1.0f;
+    return magnitude * sign * mass;
+}
+
+float VehicleAI::WheelSpeed(float radius, float rpm) {
+    // nearbyint rounds in the current mode, which is the default round-half-to-even.
+    return std::nearbyint(radius * rpm * WHEEL_SPEED_CONSTANT);
+}
+
+float VehicleAI::Velocity() const {
+    return _rigidBody != nullptr ? _rigidBody->Velocity().Magnitude() : 0.0f;
+}
+
+void VehicleAI::FixedUpdate(float dt) {
+    if (!_isAlive || _isSuspended || _rigidBody == nullptr || _wheelColliders.empty()) {
+        return;
+    }
+    UpdateSteering(dt);
+    UpdateAcceleration();
+    CheckWaypoint();
+    CheckGround();
+}
+
+Node* VehicleAI::CurrentTarget() const {
+    const std::vector<Node*>& list = CurrentList();
+    return _currentNode >= 0 && _currentNode < static_cast<int>(list.size()) ? list[_currentNode] : nullptr;
+}
+
+engine::PhysicsWorld& VehicleAI::World() {
+    if (_world == nullptr) {
+        _world = &engine::PhysicsWorld::Of(GetScene());
+    }
+    return *_world;
+}
+
+int VehicleAI::DrivenWheelCount() const {
+    return std::clamp(_settings.MotorizedWheels, 0,
+                      std::min(MAX_MOTORIZED_WHEELS, static_cast<int>(_wheelColliders.size())));
+}
+
+void VehicleAI::UpdateSteering(float dt) {
+    float desired = 0.0f;
+    if (const Node* target = CurrentTarget()) {
+        const Vector3 local = GetGameObject().GetTransform().InverseTransformPoint(target->Position());
+        desired = local.Normalized().x * _settings.Steering;
+    }
+    if (_settings.AvoidObstacles && !_isOnStartingPath && !_isInvulnerable) {
+        desired = AvoidObstacles(desired);
+    }
+    desired = std::clamp(desired, -_settings.Steering, _settings.Steering);
+
+    engine::WheelCollider& lead = *_wheelColliders[0];
+    const float current = lead.SteerAngle();
+    const float maxChange = dt * _settings.SteeringSpeed;
+    const float gap = desired - current;
+    const float angle = std::abs(gap) <= maxChange ? desired : current + std::copysign(maxChange, gap);
+    const int steered = std::min(2, static_cast<int>(_wheelColliders.size()));
+    for (int i = 0; i < steered; ++i) {
+        _wheelColliders[i]->SetSteerAngle(angle);
+    }
+}
+
+float VehicleAI::AvoidObstacles(float desired) {
+    const engine::Transform& transform = GetGameObject().GetTransform();
+    const Vector3 position = transform.Position();
+    const Vector3 forward = transform.Forward();
+    const Vector3 right = transform.Right();
+    const Vector3 ahead = position + Vector3::Up() + forward * 2.0f;
+    const Vector3 leftSensor = ahead - right;
+    const Vector3 rightSensor = ahead + right;
+    engine::PhysicsWorld& world = World();
+
+    const bool isLeftBlocked =
+        world.Raycast(leftSensor, forward, _settings.ObstacleDetectionDistance, _vehiclesLayerMask);
+    const bool isRightBlocked =
+        world.Raycast(rightSensor, forward, _settings.ObstacleDetectionDistance, _vehiclesLayerMask);
+    const float halfTurn = 0.5f * _settings.Steering;
+    if (isLeftBlocked && isRightBlocked) {
+        float sign = 0.0f;
+        if (desired != 0.0f) {
+            sign = desired > 0.0f ? 1.0f : -1.0f;
+        } else {
+            sign = engine::Random::Value01() < 0.5f ? 1.0f : -1.0f;
+        }
+        desired = sign * halfTurn;
+    } else if (isLeftBlocked) {
+        desired = halfTurn;
+    } else if (isRightBlocked) {
+        desired = desired > halfTurn ? halfTurn : -halfTurn;
+    }
+
+    // Side probes see everything that ray queries see: walls, barriers and vehicles alike.
+    const bool isLeftSideBlocked = world.Raycast(leftSensor, -right, _settings.SideInterval);
+    const bool isRightSideBlocked = world.Raycast(rightSensor, right, _settings.SideInterval);
+    const float sideTurn = _settings.Steering * _settings.SideIntervalAvoidingRatio;
+    if (isLeftSideBlocked && !isRightSideBlocked) {
+        desired += sideTurn;
+    } else if (isRightSideBlocked && !isLeftSideBlocked) {
+        desired -= sideTurn;
+    }
+    return desired;
+}
+
+void VehicleAI::UpdateAcceleration() {
+    const float radius = _wheelColliders[0]->Radius();
+    const bool isBelowTopSpeed = _rigidBody->Velocity().Magnitude() <= _settings.MaxMagnitude;
+    for (int i = 0; i < DrivenWheelCount(); ++i) {
+        engine::WheelCollider& wheel = *_wheelColliders[i];
+        const float speed = WheelSpeed(radius, wheel.Rpm());
+        if (speed < _currentMaxSpeed && isBelowTopSpeed) {
+            if (_wheelStates[i] != WheelState::Powered) {
+                wheel.SetMotorTorque(_torque);
+                _wheelStates[i] = WheelState::Powered;
+            }
+        } else if (_wheelStates[i] != WheelState::Free) {
+            wheel.SetMotorTorque(0.0f);
+            _wheelStates[i] = WheelState::Free;
+        }
+    }
+}
+
+void VehicleAI::CheckWaypoint() {
+    const Node* target = CurrentTarget();
+    if (target == nullptr) {
+        return;
+    }
+    const Vector3 position = GetGameObject().GetTransform().Position();
+    if (!(Vector3::Distance(position, target->Position()) < _settings.NodeReachAccuracy)) {
+        return;
+    }
+    _nodeSpeedModifier = target->AfterNodeMaxSpeed;
+    UpdateValues();
+    if (_currentNode >= static_cast<int>(CurrentList().size()) - 1) {
+        _currentNode = 0;
+        _isOnStartingPath = false;
+    } else {
+        ++_currentNode;
+    }
+}
+
+void VehicleAI::CheckGround() {
+    const engine::Transform& transform = GetGameObject().GetTransform();
+    const Vector3 origin = transform.Position() + Vector3::Up() * PROBE_START_HEIGHT;
+    _isOnGround = World().Raycast(origin, -transform.Up(),
+                                  _settings.GroundDetectionDistance + PROBE_START_HEIGHT, _groundLayerMask);
+}
+
+}  // namespace zrv
