@@ -21,6 +21,8 @@
 #include "ui/effects/MoneyReceivedEffect.h"
 #include "ui/setups/WelcomeBackWindowSetup.h"
 #include "ui/windows/WelcomeBackWindow.h"
+#include "world/Location.h"
+#include "world/LocationsManager.h"
 
 namespace zrv {
 namespace {
@@ -85,12 +87,13 @@ void OfflineGameController::InjectDependencies(engine::Container& container) {
 
 void OfflineGameController::Construct(IAdsController& adsController, engine::SignalBus& signalBus,
                                       engine::IDeviceClock* clock, PortfolioManager* portfolio,
-                                      UiManager* uiManager) {
+                                      UiManager* uiManager, LocationsManager* locationsManager) {
     _adsController = &adsController;
     _signalBus = &signalBus;
     _clock = clock;
     _portfolio = portfolio;
     _uiManager = uiManager;
+    _locationsManager = locationsManager;
 }
 
 void OfflineGameController::Start() {
@@ -137,7 +140,7 @@ void OfflineGameController::GoOffline() {
 }
 
 void OfflineGameController::TryComeBack() {
-    if (_hooks.CurrentMapData && _hooks.CurrentMapData() != nullptr) {
+    if (CurrentMapData() != nullptr) {
         ComeBack();
         return;
     }
@@ -153,7 +156,7 @@ void OfflineGameController::TryComeBack() {
 void OfflineGameController::ComeBack() {
     _isOfflineMode = false;
     engine::Log::Info("Offline mode exit.");
-    const std::shared_ptr<MapToken> map = _hooks.CurrentMapData ? _hooks.CurrentMapData() : nullptr;
+    const std::shared_ptr<MapToken> map = CurrentMapData();
     PortfolioManager& portfolio = Portfolio();
     const int64_t moment = portfolio.OfflineModeStartTime();
     if (map == nullptr || moment == 0) {
@@ -267,6 +270,14 @@ OfflineGameController::Terms OfflineGameController::CurrentTerms() const {
 
 std::chrono::system_clock::time_point OfflineGameController::Now() const {
     return _clock != nullptr ? _clock->Now() : std::chrono::system_clock::now();
+}
+
+std::shared_ptr<MapToken> OfflineGameController::CurrentMapData() const {
+    if (_hooks.CurrentMapData) {
+        return _hooks.CurrentMapData();
+    }
+    const Location* location = _locationsManager != nullptr ? _locationsManager->CurrentLocation() : nullptr;
+    return location != nullptr ? location->MapData : nullptr;
 }
 
 PortfolioManager& OfflineGameController::Portfolio() const {

@@ -20,6 +20,7 @@ class SignalBus;
 namespace zrv {
 
 class IAdsController;
+class LocationsManager;
 class PortfolioManager;
 class UiManager;
 struct MapToken;
@@ -41,7 +42,8 @@ class OfflineGameController : public engine::Component {
     // What the controller asks of the scene's locations and game state, and, when set, in place of the
     // window manager. The composition root fills these in; each is called on the main thread.
     struct Hooks {
-        // The current location's progress record; null while no location is shown.
+        // The current location's progress record; null while no location is shown. Defaults to the
+        // locations manager's current location.
         std::function<std::shared_ptr<MapToken>()> CurrentMapData;
         // The current finish reward (its permanent doubling and a running Reward booster included).
         std::function<Money()> FinishReward;
@@ -72,7 +74,7 @@ class OfflineGameController : public engine::Component {
     void InjectDependencies(engine::Container& container) override;
     // The clock defaults to the system clock and the portfolio to the process-wide one.
     void Construct(IAdsController& adsController, engine::SignalBus& signalBus, engine::IDeviceClock* clock,
-                   PortfolioManager* portfolio, UiManager* uiManager);
+                   PortfolioManager* portfolio, UiManager* uiManager, LocationsManager* locationsManager);
     void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
     // The balance numbers; by default the game balance table's.
     void SetTermsSource(std::function<Terms()> source) { _termsSource = std::move(source); }
@@ -118,12 +120,14 @@ class OfflineGameController : public engine::Component {
     Terms CurrentTerms() const;
     std::chrono::system_clock::time_point Now() const;
     PortfolioManager& Portfolio() const;
+    std::shared_ptr<MapToken> CurrentMapData() const;
 
     IAdsController* _adsController = nullptr;
     engine::SignalBus* _signalBus = nullptr;
     engine::IDeviceClock* _clock = nullptr;
     PortfolioManager* _portfolio = nullptr;
     UiManager* _uiManager = nullptr;
+    LocationsManager* _locationsManager = nullptr;
     Hooks _hooks;
     std::function<Terms()> _termsSource;
 

@@ -380,7 +380,7 @@ class OfflineWindowTest : public PortfolioFixture {
         Map->CarsLevel = 5;
         engine::Scene& scene = Ui.Manager->GetGameObject().GetScene();
         Offline = &scene.CreateObject("Offline").AddComponent<Controller>();
-        Offline->Construct(Ui.Ads, Bus, &Clock, Portfolio.get(), Ui.Manager);
+        Offline->Construct(Ui.Ads, Bus, &Clock, Portfolio.get(), Ui.Manager, nullptr);
         Controller::Hooks hooks;
         hooks.CurrentMapData = [this] { return Map; };
         hooks.FinishReward = [] { return Money(8); };
