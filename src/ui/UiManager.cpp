@@ -6,6 +6,8 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "services/AudioManager.h"
+#include "services/SoundType.h"
 
 namespace zrv {
 
@@ -13,8 +15,9 @@ void UiManager::InjectDependencies(engine::Container& container) {
     container.Call(this, &UiManager::Construct);
 }
 
-void UiManager::Construct(engine::Container& container) {
+void UiManager::Construct(engine::Container& container, AudioManager* audio) {
     _container = &container;
+    _audio = audio;
 }
 
 engine::GameObject* UiManager::LayerContainer(CanvasType layer) const {
@@ -113,8 +116,8 @@ void UiManager::Remove(const AbstractUiElement& element) {
 }
 
 void UiManager::PlayWindowSound() const {
-    if (_playWindowSound) {
-        _playWindowSound();
+    if (_audio != nullptr) {
+        _audio->PlaySound(SoundType::WindowOpenedClosed);
     }
 }
 

@@ -19,6 +19,8 @@ class GameObject;
 
 namespace zrv {
 
+class AudioManager;
+
 // The window manager: opens every pop-up, the falling investment button and the celebration effects
 // from templates, keeps the list of open elements (oldest first), plays the open/close sound and logs
 // misuse. Callers ask for a kind, hand over a setup and hear back through the setup's callbacks.
@@ -27,14 +29,13 @@ namespace zrv {
 class UiManager : public engine::Component {
   public:
     void InjectDependencies(engine::Container& container) override;
-    void Construct(engine::Container& container);
+    // Without an audio manager (tools, tests of other parts) windows open and close silently.
+    void Construct(engine::Container& container, AudioManager* audio);
 
     // Scene data: one template per element kind, and the layer containers indexed by CanvasType.
     void SetViewPrefabs(std::vector<UiViewPrefab> prefabs) { _viewPrefabs = std::move(prefabs); }
     void SetTransforms(std::vector<engine::GameObject*> layers) { _transforms = std::move(layers); }
     engine::GameObject* LayerContainer(CanvasType layer) const;
-    // Plays the window open/close sound (the audio manager's WindowOpenedClosed).
-    void SetWindowSound(std::function<void()> play) { _playWindowSound = std::move(play); }
 
     // Opens (or re-opens) the element of kind T: the open one is initialised again with the new setup
     // and shown again; otherwise a fresh copy of T's template is made in `layer`. Nothing, after an error
@@ -117,7 +118,7 @@ class UiManager : public engine::Component {
     engine::Container* _container = nullptr;
     std::vector<UiViewPrefab> _viewPrefabs;
     std::vector<engine::GameObject*> _transforms;
-    std::function<void()> _playWindowSound;
+    AudioManager* _audio = nullptr;
     // Mutable: searches drop entries whose element was deleted by other means.
     mutable std::vector<Entry> _windowsStack;
 };

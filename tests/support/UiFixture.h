@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "services/AudioManager.h"
 #include "services/IAdsController.h"
 #include "ui/UiManager.h"
 #include "ui/UiViewPrefab.h"
@@ -52,16 +56,24 @@ class FakeAdsController final : public zrv::IAdsController {
     engine::CallbackList<> _loaded;
 };
 
-// A main-scene slice for window tests: a container with the fake ads bound, a 1080 x 1920 canvas with the
+// A main-scene slice for window tests: a container with the fake ads and an audio manager over a silent
+// backend bound, a 1080 x 1920 canvas with the
 // two layer containers, and the window manager over them. Frames are stepped by hand.
 class UiFixture {
   public:
+    static constexpr const char* WINDOW_SOUND = "window";
     static constexpr float FRAME = 0.125f;  // exact in binary: game time adds up without drift
 
     explicit UiFixture(std::vector<zrv::UiViewPrefab> prefabs) {
         _engine.Scenes().RegisterScene("Ui", [this, &prefabs](engine::Scene& scene) {
             engine::Container& container = engine::Container::CreateFor(scene);
             container.BindInstance<FakeAdsController, zrv::IAdsController>(Ads);
+            container.BindInstance<engine::SilentAudioBackend, engine::IAudioBackend>(Audio);
+            engine::GameObject& audioObject = scene.CreateObject("AudioManager");
+            auto& audioManager = audioObject.AddComponent<zrv::AudioManager>();
+            audioManager.WindowSounds = {engine::AudioClip::Sweep(WINDOW_SOUND, 600.0f, 900.0f, 0.1f)};
+            audioManager.SpeedBoostSounds = {engine::AudioClip::Sweep("boost", 300.0f, 600.0f, 0.1f)};
+            container.BindInstance<zrv::AudioManager>(audioManager);
             engine::GameObject& canvasObject = scene.CreateObject("Canvas");
             Canvas = &canvasObject.AddComponent<engine::Canvas>();
             canvasObject.AddComponent<engine::RectTransform>().Stretch();
@@ -75,7 +87,6 @@ class UiFixture {
             container.BindInstance<zrv::UiManager>(*Manager);
             Manager->SetViewPrefabs(std::move(prefabs));
             Manager->SetTransforms(Layers);
-            Manager->SetWindowSound([this] { ++WindowSounds; });
             container.InjectScene();
         });
         _engine.Scenes().LoadSceneNow("Ui");
@@ -109,9 +120,15 @@ class UiFixture {
         return button != nullptr && button->Press();
     }
 
+    // Times the window open/close sound played.
+    int WindowSounds() const {
+        return static_cast<int>(std::count(Audio.PlayedEffects().begin(), Audio.PlayedEffects().end(),
+                                           std::string(WINDOW_SOUND)));
+    }
+
     engine::LogCapture Log;
     FakeAdsController Ads;
-    int WindowSounds = 0;
+    engine::SilentAudioBackend Audio;
     zrv::UiManager* Manager = nullptr;
     engine::Canvas* Canvas = nullptr;
     std::vector<engine::GameObject*> Layers;

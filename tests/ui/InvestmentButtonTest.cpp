@@ -70,7 +70,7 @@ TEST_F(InvestmentButtonTest, FallsFromAboveTheTopEdgeSwingingAndLeavesBelowTheBo
     EXPECT_GE(lastY, -1.2f * top);
     EXPECT_LT(lastY - DESCENT * UiFixture::FRAME, -1.2f * top);
     EXPECT_EQ(Clicks, 0);
-    EXPECT_EQ(_ui.WindowSounds, 2);
+    EXPECT_EQ(_ui.WindowSounds(), 2);
     _ui.Frames(1);
     EXPECT_EQ(_ui.Layers[0]->ChildCount(), 0u);
     EXPECT_EQ(_ui.Log.ErrorCount(), 0u);

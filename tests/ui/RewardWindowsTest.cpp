@@ -101,12 +101,12 @@ TEST_F(RewardWindowCases, EachButtonClosesTheWindowFirstThenAnswersOnce) {
             WasOpenAtAnswer.clear();
             AbstractUiElement* window = c.Show(*this);
             ASSERT_NE(window, nullptr);
-            const int sounds = _ui.WindowSounds;
+            const int sounds = _ui.WindowSounds();
 
             ASSERT_TRUE(UiFixture::Press(*window, isChoice ? c.ChoiceButton : c.CloseButton));
             EXPECT_EQ(Answers, std::vector<bool>{isChoice});
             EXPECT_EQ(WasOpenAtAnswer, std::vector<bool>{false});
-            EXPECT_EQ(_ui.WindowSounds, sounds + 1);
+            EXPECT_EQ(_ui.WindowSounds(), sounds + 1);
 
             // Still fading out: further presses are not answers.
             UiFixture::Press(*window, c.CloseButton);
@@ -180,7 +180,7 @@ TEST_F(RewardWindowsTest, WindowsRefuseAnotherKindsSetup) {
     EXPECT_EQ(_ui.Manager->Show<zrv::InvestmentWindow>(std::make_shared<zrv::LevelUpWindowSetup>()), nullptr);
     EXPECT_EQ(_ui.Log.ErrorCount(), 4u);
     EXPECT_TRUE(_ui.Manager->OpenElements().empty());
-    EXPECT_EQ(_ui.WindowSounds, 0);
+    EXPECT_EQ(_ui.WindowSounds(), 0);
 }
 
 // The video-gated button of the three windows that have one.

@@ -81,7 +81,7 @@ TEST_F(UiManagerTest, ShowingAnOpenKindInitialisesAndShowsTheSameElementAgain) {
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->Inits, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Open(), (std::vector<zrv::AbstractUiElement*>{first}));
-    EXPECT_EQ(_ui.WindowSounds, 2);
+    EXPECT_EQ(_ui.WindowSounds(), 2);
     EXPECT_EQ(_ui.Layers[0]->ChildCount(), 1u);
     EXPECT_TRUE(first->GetGameObject().IsActiveInHierarchy());
     EXPECT_EQ(_ui.Log.ErrorCount(), 0u);
@@ -119,7 +119,7 @@ TEST_F(UiManagerTest, AKindWithoutTemplateIsReportedAndChangesNothing) {
     EXPECT_TRUE(
         _ui.Log.Contains("There is NO window with type " + zrv::TypeNames::Of(typeid(UnlistedWindow))));
     EXPECT_TRUE(Open().empty());
-    EXPECT_EQ(_ui.WindowSounds, 0);
+    EXPECT_EQ(_ui.WindowSounds(), 0);
     EXPECT_EQ(_ui.Layers[0]->ChildCount(), 0u);
 }
 
@@ -127,7 +127,7 @@ TEST_F(UiManagerTest, MisuseIsReportedWithTheThreeErrorLines) {
     auto* note = _ui.Manager->Show<NoteWindow>();
     ASSERT_NE(note, nullptr);
     _ui.Manager->Hide(*note);
-    const int sounds = _ui.WindowSounds;
+    const int sounds = _ui.WindowSounds();
     _ui.Log.Clear();
 
     _ui.Manager->Hide(*note);  // fading out, no longer open
@@ -137,7 +137,7 @@ TEST_F(UiManagerTest, MisuseIsReportedWithTheThreeErrorLines) {
     EXPECT_TRUE(_ui.Log.Contains("The is no UI element of type " + zrv::TypeNames::Of(typeid(PanelWindow)) +
                                  " in windows stack."));
     EXPECT_EQ(_ui.Log.ErrorCount(), 2u);
-    EXPECT_EQ(_ui.WindowSounds, sounds);
+    EXPECT_EQ(_ui.WindowSounds(), sounds);
 
     _ui.Log.Clear();
     EXPECT_EQ(_ui.Manager->GetWindow<PanelWindow>(), nullptr);
@@ -160,7 +160,7 @@ TEST_F(UiManagerTest, ModalElementsFadeInAndOutOverHalfASecond) {
     // Out of the stack at once, still on screen while it fades.
     EXPECT_TRUE(Open().empty());
     EXPECT_EQ(_ui.Manager->GetWindow<NoteWindow>(), nullptr);
-    EXPECT_EQ(_ui.WindowSounds, 2);
+    EXPECT_EQ(_ui.WindowSounds(), 2);
     _ui.Frames(3);
     EXPECT_FALSE(IsGone(lifetime));
     EXPECT_GT(group.Alpha(), 0.0f);
@@ -195,7 +195,7 @@ TEST_F(UiManagerTest, ElementsThatDoNotFadeAppearAndGoAtOnce) {
     _ui.Frames(1);
     EXPECT_TRUE(IsGone(panelLife));
     EXPECT_TRUE(IsGone(effectLife));
-    EXPECT_EQ(_ui.WindowSounds, 4);
+    EXPECT_EQ(_ui.WindowSounds(), 4);
 }
 
 TEST_F(UiManagerTest, AnElementThatCannotTakeItsSetupIsDiscarded) {
@@ -203,7 +203,7 @@ TEST_F(UiManagerTest, AnElementThatCannotTakeItsSetupIsDiscarded) {
     EXPECT_EQ(_ui.Manager->Show<NoteWindow>(std::make_shared<OtherSetup>()), nullptr);
     EXPECT_TRUE(_ui.Log.ContainsFragment("cannot be initialised: it needs a NoteSetup"));
     EXPECT_TRUE(Open().empty());
-    EXPECT_EQ(_ui.WindowSounds, 0);
+    EXPECT_EQ(_ui.WindowSounds(), 0);
     _ui.Frames(1);
     EXPECT_EQ(_ui.Layers[0]->ChildCount(), 0u);
 }
@@ -228,12 +228,12 @@ TEST_F(UiManagerTest, HideAllWindowsClosesEverythingSilently) {
     auto* note = _ui.Manager->Show<NoteWindow>();
     auto* panel = _ui.Manager->Show<PanelWindow>();
     ASSERT_TRUE(note && panel);
-    const int sounds = _ui.WindowSounds;
+    const int sounds = _ui.WindowSounds();
     _ui.Manager->HideAllWindows();
     EXPECT_TRUE(Open().empty());
     EXPECT_TRUE(note->IsClosing());
     EXPECT_TRUE(panel->IsClosing());
-    EXPECT_EQ(_ui.WindowSounds, sounds);
+    EXPECT_EQ(_ui.WindowSounds(), sounds);
     _ui.Frames(4);
     EXPECT_EQ(_ui.Layers[0]->ChildCount(), 0u);
     EXPECT_EQ(_ui.Log.ErrorCount(), 0u);
@@ -248,10 +248,10 @@ TEST_F(UiManagerTest, EffectsCloseThreeSecondsAfterTheirFirstShowing) {
     EXPECT_EQ(_ui.Manager->GetWindow<TestEffect>(), effect);
     _ui.Frames(1);  // 3 s
     EXPECT_EQ(_ui.Manager->GetWindow<TestEffect>(), nullptr);
-    EXPECT_EQ(_ui.WindowSounds, 3);
+    EXPECT_EQ(_ui.WindowSounds(), 3);
     _ui.Frames(24);  // past the second timer at 5 s
     EXPECT_EQ(_ui.Log.ErrorCount(), 0u);
-    EXPECT_EQ(_ui.WindowSounds, 3);
+    EXPECT_EQ(_ui.WindowSounds(), 3);
 }
 
 TEST_F(UiManagerTest, AnEffectClosedByItsOpenerIsLeftAloneByItsTimer) {
