@@ -1,13 +1,29 @@
 #include "economy/BoostersManager.h"
 
+#include <cassert>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "balance/BoostersBalanceConfig.h"
+#include "balance/GameBalanceConfig.h"
 #include "core/Signals.h"
+#include "economy/PortfolioManager.h"
+#include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
+#include "services/IAdsController.h"
+#include "ui/CanvasType.h"
+#include "ui/UiManager.h"
+#include "ui/effects/MoneyReceivedEffect.h"
+#include "ui/setups/BoosterWindowSetup.h"
+#include "ui/setups/InvestmentButtonSetup.h"
+#include "ui/setups/InvestmentWindowSetup.h"
+#include "ui/windows/BoosterWindow.h"
+#include "ui/windows/InvestmentButton.h"
+#include "ui/windows/InvestmentWindow.h"
 
 namespace zrv {
 
@@ -22,10 +38,27 @@ float DurationMinutes(BoosterType type) {
     return row != nullptr ? row->DurationMinutes : 0.0f;
 }
 
+// The loaded game balance, or the new-record values when its resource is missing (already logged).
+const GameBalance& CurrentGameBalance() {
+    static const GameBalance defaults;
+    const GameBalance* main = GameBalanceConfig::Main();
+    return main != nullptr ? *main : defaults;
+}
+
 }  // namespace
 
 BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler* scheduler)
-    : _bus(bus), _scheduler(scheduler != nullptr ? *scheduler : engine::Engine::Instance().GetScheduler()) {}
+    : _bus(bus),
+      _scheduler(scheduler != nullptr ? *scheduler : engine::Engine::Instance().GetScheduler()),
+      _self(std::make_shared<BoostersManager*>(this)) {}
+
+void BoostersManager::Construct(UiManager& ui, UpgradesManager& upgrades, IAdsController& ads,
+                                PortfolioManager* portfolio) {
+    _ui = &ui;
+    _upgrades = &upgrades;
+    _ads = &ads;
+    _portfolio = portfolio != nullptr ? portfolio : &PortfolioManager::Instance();
+}
 
 BoostersManager::~BoostersManager() = default;
 
@@ -34,6 +67,24 @@ void BoostersManager::Initialize() {
         _remainingSeconds[type] = 0.0f;
     }
     _timers += _scheduler.EveryFrame([this](float dt) { CountDown(dt); });
+    if (_ui == nullptr) {
+        return;  // no offers without their collaborators
+    }
+    _timers += _scheduler.After(FIRST_INVESTMENT_DELAY_SECONDS, [this] {
+        OfferInvestment();
+        StartRepeatedInvestmentOffers();
+    });
+}
+
+void BoostersManager::StartRepeatedInvestmentOffers() {
+    float minutes = CurrentGameBalance().InvestmentCooldownMinutes;
+    // A zero or broken period would offer every frame.
+    if (!(minutes > 0.0f) || !std::isfinite(minutes)) {
+        engine::Log::Error("InvestmentCooldownMinutes {0} is not a positive number; offering every minute.",
+                           minutes);
+        minutes = 1.0f;
+    }
+    _timers += _scheduler.Every(minutes * SECONDS_PER_MINUTE, [this] { OfferInvestment(); });
 }
 
 bool BoostersManager::IsBoosterRunning(BoosterType type) const {
@@ -78,6 +129,77 @@ void BoostersManager::ApplyBooster(BoosterType type) {
         return;  // extended while running: no second start
     }
     _bus.Fire(BoosterStateChangedSignal{type, true});
+}
+
+void BoostersManager::OnBoosterButtonPressed(BoosterType type) {
+    assert(_ui != nullptr && "offers need Construct");
+    auto setup = std::make_shared<BoosterWindowSetup>();
+    setup->BoosterType = type;
+    std::weak_ptr<BoostersManager*> weak = _self;
+    setup->OnClosed = [weak, type](bool isAccepted) {
+        auto self = weak.lock();
+        if (!self || !isAccepted) {
+            return;
+        }
+        (*self)->_ads->TryShowRewardedVideo(fmt::format("Booster_{0}", ToString(type)),
+                                            [weak, type](AdState state) {
+                                                auto alive = weak.lock();
+                                                if (alive && state == AdState::RewardReceived) {
+                                                    (*alive)->ApplyBooster(type);
+                                                }
+                                            });
+    };
+    _ui->Show<BoosterWindow>(std::move(setup), CanvasType::BottomCanvas);
+}
+
+void BoostersManager::OfferInvestment() {
+    assert(_ui != nullptr && "offers need Construct");
+    if (_portfolio->Level().Value() < MINIMUM_INVESTMENT_LEVEL || !_ads->IsRewardedVideoAvailable()) {
+        return;
+    }
+    auto setup = std::make_shared<InvestmentButtonSetup>();
+    std::weak_ptr<BoostersManager*> weak = _self;
+    setup->OnClick = [weak] {
+        if (auto self = weak.lock()) {
+            (*self)->OnInvestmentButtonClicked();
+        }
+    };
+    _ui->Show<InvestmentButton>(std::move(setup), CanvasType::BottomCanvas);
+}
+
+Money BoostersManager::ComputeInvestmentReward(float coefficient, float car, float durability, float speed,
+                                               float reward) {
+    const float sum = ((car + durability) + speed) + reward;
+    const float amount = coefficient * sum;
+    return Money::TryFromDouble(static_cast<double>(amount)).value_or(Money());
+}
+
+void BoostersManager::OnInvestmentButtonClicked() {
+    assert(_ui != nullptr && "offers need Construct");
+    const Money reward = ComputeInvestmentReward(
+        CurrentGameBalance().InvestmentCoefficient, _upgrades->CurrentCarUpgradePrice(),
+        _upgrades->CurrentDurabilityUpgradePrice(), _upgrades->CurrentSpeedUpgradePrice(),
+        _upgrades->CurrentRewardUpgradePrice());
+    auto setup = std::make_shared<InvestmentWindowSetup>();
+    setup->Reward = reward;
+    std::weak_ptr<BoostersManager*> weak = _self;
+    setup->OnClosed = [weak, reward](bool isAccepted) {
+        auto self = weak.lock();
+        if (!self || !isAccepted) {
+            return;
+        }
+        (*self)->_ads->TryShowRewardedVideo("Investment", [weak, reward](AdState state) {
+            auto alive = weak.lock();
+            if (!alive || state != AdState::RewardReceived) {
+                return;
+            }
+            BoostersManager& manager = **alive;
+            manager._portfolio->Money().Set(manager._portfolio->Money().Value() + reward);
+            manager._portfolio->Save();
+            manager._ui->Show<MoneyReceivedEffect>(nullptr, CanvasType::BottomCanvas);
+        });
+    };
+    _ui->Show<InvestmentWindow>(std::move(setup), CanvasType::BottomCanvas);
 }
 
 }  // namespace zrv

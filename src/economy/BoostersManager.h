@@ -2,9 +2,11 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "core/BoosterType.h"
+#include "economy/Money.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/DisposableBag.h"
 
@@ -15,24 +17,39 @@ class SignalBus;
 
 namespace zrv {
 
-// The timed boosters: keeps every booster's remaining seconds, counts them down each frame and applies a
-// booster (start or extension). A container-made service initialised after UpgradesManager and
-// ActualGameState. Main thread only: the countdown and every caller run there.
+class IAdsController;
+class PortfolioManager;
+class UiManager;
+class UpgradesManager;
+
+// The timed boosters and the investment offers. Keeps every booster's remaining seconds, counts them
+// down each frame, applies a booster after its video, and offers an investment one minute after start-up
+// and then every InvestmentCooldownMinutes. A container-made service initialised after UpgradesManager and
+// ActualGameState. Main thread only: the countdown, the timers and the video outcomes all arrive there.
 class BoostersManager : public engine::IInitializable {
   public:
     // The scheduler defaults to the current engine's when not bound.
     using Dependencies = std::tuple<engine::SignalBus&, engine::Scheduler*>;
+
+    static constexpr int MINIMUM_INVESTMENT_LEVEL = 3;
+    static constexpr float FIRST_INVESTMENT_DELAY_SECONDS = 60.0f;
 
     // The boosters the table holds, in countdown order. There is no Speed entry.
     static constexpr std::array<BoosterType, 4> BOOSTER_ORDER = {
         BoosterType::Reward, BoosterType::Cars, BoosterType::Durability, BoosterType::Experience};
 
     BoostersManager(engine::SignalBus& bus, engine::Scheduler* scheduler);
+    // The collaborators of the offers (the container supplies them). Without them the table and the
+    // countdown still work, and offers and investment ticks must not happen. The portfolio defaults to
+    // the process-wide one.
+    void Construct(UiManager& ui, UpgradesManager& upgrades, IAdsController& ads,
+                   PortfolioManager* portfolio);
     ~BoostersManager() override;
     BoostersManager(const BoostersManager&) = delete;
     BoostersManager& operator=(const BoostersManager&) = delete;
 
-    // Creates the table and starts the per-frame countdown.
+    // Creates the table, starts the per-frame countdown and, once constructed with its collaborators, the
+    // investment timer.
     void Initialize() override;
 
     // Seconds still to run per booster (0: idle). Empty until Initialize; then exactly the four of
@@ -46,15 +63,37 @@ class BoostersManager : public engine::IInitializable {
     // balance, is logged and not applied: it would start and never end.
     void ApplyBooster(BoosterType type);
 
+    // The HUD's offered booster button: shows the booster window; on accept asks for the video
+    // "Booster_{type}" and applies the booster when the video was watched.
+    void OnBoosterButtonPressed(BoosterType type);
+
     // One countdown step of `dt` seconds (the per-frame tick); at most one booster ends per step.
     void CountDown(float dt);
+    // One investment offer (the investment timer's tick): the falling button, from level 3 and only while
+    // a video is available.
+    void OfferInvestment();
+    // The investment button's click: fixes the reward now and shows the investment window; on accept asks
+    // for the "Investment" video and pays the reward when it was watched.
+    void OnInvestmentButtonClicked();
+    // InvestmentCoefficient × the sum of the four prices, in single precision, truncated; 0 for a sum past
+    // the float range.
+    static Money ComputeInvestmentReward(float coefficient, float car, float durability, float speed,
+                                         float reward);
 
   private:
+    void StartRepeatedInvestmentOffers();
+
     engine::SignalBus& _bus;
     engine::Scheduler& _scheduler;
+    UiManager* _ui = nullptr;
+    UpgradesManager* _upgrades = nullptr;
+    IAdsController* _ads = nullptr;
+    PortfolioManager* _portfolio = nullptr;
 
     std::map<BoosterType, float> _remainingSeconds;
     engine::DisposableBag _timers;
+    // Window callbacks and video outcomes may arrive after this service is gone; they check it first.
+    std::shared_ptr<BoostersManager*> _self;
 };
 
 }  // namespace zrv

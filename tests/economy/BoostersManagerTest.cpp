@@ -6,100 +6,78 @@
 #include <vector>
 
 #include "balance/BoostersBalanceConfig.h"
+#include "balance/GameBalanceConfig.h"
 #include "core/Signals.h"
-#include "engine/core/Engine.h"
-#include "engine/log/Log.h"
-#include "engine/signals/SignalBus.h"
+#include "economy/EconomyTestFixture.h"
+#include "ui/effects/MoneyReceivedEffect.h"
+#include "ui/windows/BoosterWindow.h"
+#include "ui/windows/InvestmentButton.h"
+#include "ui/windows/InvestmentWindow.h"
 
-namespace zrv {
+namespace zrv::testing {
 namespace {
 
 // The countdown on a real engine's frames, with the shipped booster table whose durations a test may
-// change (the table is reloaded for the next test).
-class BoostersManagerTest : public ::testing::Test {
+// change; the offers through the real window manager and its shipped windows.
+class BoostersManagerTest : public EconomyFixture {
   protected:
-    BoostersManagerTest() {
-        BoostersBalanceConfig::ResetInstance();
+    void SetUp() override {
         for (BoosterType type : BoostersManager::BOOSTER_ORDER) {
-            SetDuration(type, 1.5f);
+            SetBoosterDuration(type, 1.5f);
         }
-        Bus.DeclareSignal<BoosterStateChangedSignal>();
-        _signals = Bus.Subscribe<BoosterStateChangedSignal>(
-            [this](const BoosterStateChangedSignal& s) { Signals.push_back(s); });
-        Boosters.Initialize();
-    }
-    ~BoostersManagerTest() override { BoostersBalanceConfig::ResetInstance(); }
-
-    static void SetDuration(BoosterType type, float minutes) {
-        BoostersBalance* row = BoostersBalanceConfig::Instance()->GetById(ToString(type));
-        ASSERT_NE(row, nullptr) << ToString(type);
-        row->DurationMinutes = minutes;
+        AddLocation("Dunes");
+        Compose("Dunes");
     }
 
-    float Remaining(BoosterType type) const { return Boosters.BoosterRemainingSeconds().at(type); }
-
-    void Step(int frames, float dt) {
-        for (int i = 0; i < frames; ++i) {
-            Engine.Frame(dt);
-        }
-    }
+    float Remaining(BoosterType type) { return Boosters().BoosterRemainingSeconds().at(type); }
 
     // Frames of `dt` until the next booster signal; -1 when none comes within `limit` frames.
     int FramesUntilSignal(float dt, int limit) {
-        const size_t before = Signals.size();
+        const size_t before = BoosterSignals.size();
         for (int frame = 1; frame <= limit; ++frame) {
             Engine.Frame(dt);
-            if (Signals.size() > before) {
+            if (BoosterSignals.size() > before) {
                 return frame;
             }
         }
         return -1;
     }
-
-    engine::Engine Engine;
-    engine::LogCapture Log;
-    engine::SignalBus Bus;
-    BoostersManager Boosters{Bus, &Engine.GetScheduler()};
-    std::vector<BoosterStateChangedSignal> Signals;
-
-  private:
-    engine::Subscription _signals;
 };
 
 TEST_F(BoostersManagerTest, TableHoldsTheFourBoostersIdleAndNoSpeed) {
-    const auto& table = Boosters.BoosterRemainingSeconds();
+    const auto& table = Boosters().BoosterRemainingSeconds();
     ASSERT_EQ(table.size(), 4u);
     for (BoosterType type : BoostersManager::BOOSTER_ORDER) {
         EXPECT_EQ(table.at(type), 0.0f) << ToString(type);
-        EXPECT_FALSE(Boosters.IsBoosterRunning(type));
+        EXPECT_FALSE(Boosters().IsBoosterRunning(type));
     }
     EXPECT_FALSE(table.contains(BoosterType::Speed));
-    EXPECT_FALSE(Boosters.IsBoosterRunning(BoosterType::Speed));
+    EXPECT_FALSE(Boosters().IsBoosterRunning(BoosterType::Speed));
 }
 
 TEST_F(BoostersManagerTest, OneAndAHalfMinutesRunForNinetySecondsOfFramesAndEndOnce) {
-    Boosters.ApplyBooster(BoosterType::Reward);
-    ASSERT_EQ(Signals.size(), 1u);
-    EXPECT_EQ(Signals[0].BoosterType, BoosterType::Reward);
-    EXPECT_TRUE(Signals[0].IsBoosterActive);
+    Boosters().ApplyBooster(BoosterType::Reward);
+    ASSERT_EQ(BoosterSignals.size(), 1u);
+    EXPECT_EQ(BoosterSignals[0].BoosterType, BoosterType::Reward);
+    EXPECT_TRUE(BoosterSignals[0].IsBoosterActive);
     EXPECT_EQ(Remaining(BoosterType::Reward), 90.0f);
 
     EXPECT_EQ(FramesUntilSignal(0.25f, 1000), 360);
     EXPECT_EQ(Remaining(BoosterType::Reward), 0.0f);
-    ASSERT_EQ(Signals.size(), 2u);
-    EXPECT_EQ(Signals[1].BoosterType, BoosterType::Reward);
-    EXPECT_FALSE(Signals[1].IsBoosterActive);
+    ASSERT_EQ(BoosterSignals.size(), 2u);
+    EXPECT_EQ(BoosterSignals[1].BoosterType, BoosterType::Reward);
+    EXPECT_FALSE(BoosterSignals[1].IsBoosterActive);
     EXPECT_EQ(FramesUntilSignal(0.25f, 400), -1);
 }
 
 TEST_F(BoostersManagerTest, SixtyFramesASecondEndAfterNinetySeconds) {
-    Boosters.ApplyBooster(BoosterType::Experience);
+    Boosters().ApplyBooster(BoosterType::Experience);
     // Float steps of 1/60 accumulate rounding: the end falls on frame 5400 give or take one.
     EXPECT_NEAR(FramesUntilSignal(1.0f / 60.0f, 6000), 5400, 1);
 }
 
 TEST_F(BoostersManagerTest, PausedApplicationCountsNothing) {
-    Boosters.ApplyBooster(BoosterType::Cars);
+    Boosters().ApplyBooster(BoosterType::Cars);
     Engine.SetApplicationPaused(true);
     Step(200, 1.0f);
     EXPECT_EQ(Remaining(BoosterType::Cars), 90.0f);
@@ -109,23 +87,23 @@ TEST_F(BoostersManagerTest, PausedApplicationCountsNothing) {
 }
 
 TEST_F(BoostersManagerTest, ApplyingAgainExtendsByOneDurationWithoutASecondStart) {
-    Boosters.ApplyBooster(BoosterType::Cars);
-    Boosters.ApplyBooster(BoosterType::Cars);
+    Boosters().ApplyBooster(BoosterType::Cars);
+    Boosters().ApplyBooster(BoosterType::Cars);
     EXPECT_EQ(Remaining(BoosterType::Cars), 180.0f);
     Step(40, 1.0f);
-    Boosters.ApplyBooster(BoosterType::Cars);
+    Boosters().ApplyBooster(BoosterType::Cars);
     EXPECT_EQ(Remaining(BoosterType::Cars), 230.0f);
-    ASSERT_EQ(Signals.size(), 1u);
-    EXPECT_TRUE(Signals[0].IsBoosterActive);
+    ASSERT_EQ(BoosterSignals.size(), 1u);
+    EXPECT_TRUE(BoosterSignals[0].IsBoosterActive);
 }
 
 TEST_F(BoostersManagerTest, AfterItEndsABoosterStartsAgainWithASignal) {
-    Boosters.ApplyBooster(BoosterType::Durability);
+    Boosters().ApplyBooster(BoosterType::Durability);
     Step(90, 1.0f);
-    ASSERT_EQ(Signals.size(), 2u);
-    Boosters.ApplyBooster(BoosterType::Durability);
-    ASSERT_EQ(Signals.size(), 3u);
-    EXPECT_TRUE(Signals[2].IsBoosterActive);
+    ASSERT_EQ(BoosterSignals.size(), 2u);
+    Boosters().ApplyBooster(BoosterType::Durability);
+    ASSERT_EQ(BoosterSignals.size(), 3u);
+    EXPECT_TRUE(BoosterSignals[2].IsBoosterActive);
 }
 
 struct SimultaneousCase {
@@ -141,18 +119,18 @@ class SimultaneousEndTest : public BoostersManagerTest,
 
 TEST_P(SimultaneousEndTest, EndInConsecutiveFramesInTableOrder) {
     const SimultaneousCase& c = GetParam();
-    Boosters.ApplyBooster(c.AppliedFirst);
-    Boosters.ApplyBooster(c.AppliedSecond);
-    Signals.clear();
+    Boosters().ApplyBooster(c.AppliedFirst);
+    Boosters().ApplyBooster(c.AppliedSecond);
+    BoosterSignals.clear();
 
     EXPECT_EQ(FramesUntilSignal(1.0f, 200), 90);
-    ASSERT_EQ(Signals.size(), 1u) << "at most one booster ends per frame";
+    ASSERT_EQ(BoosterSignals.size(), 1u) << "at most one booster ends per frame";
     EXPECT_EQ(FramesUntilSignal(1.0f, 1), 1);
-    ASSERT_EQ(Signals.size(), 2u);
-    EXPECT_EQ(Signals[0].BoosterType, c.EndsFirst);
-    EXPECT_EQ(Signals[1].BoosterType, c.EndsSecond);
-    EXPECT_FALSE(Signals[0].IsBoosterActive);
-    EXPECT_FALSE(Signals[1].IsBoosterActive);
+    ASSERT_EQ(BoosterSignals.size(), 2u);
+    EXPECT_EQ(BoosterSignals[0].BoosterType, c.EndsFirst);
+    EXPECT_EQ(BoosterSignals[1].BoosterType, c.EndsSecond);
+    EXPECT_FALSE(BoosterSignals[0].IsBoosterActive);
+    EXPECT_FALSE(BoosterSignals[1].IsBoosterActive);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(BoostersManagerTest, WhileOneEndsTheLaterOnesAreNotCountedThatFrame) {
-    SetDuration(BoosterType::Cars, 2.0f);
-    Boosters.ApplyBooster(BoosterType::Reward);
-    Boosters.ApplyBooster(BoosterType::Cars);
+    SetBoosterDuration(BoosterType::Cars, 2.0f);
+    Boosters().ApplyBooster(BoosterType::Reward);
+    Boosters().ApplyBooster(BoosterType::Cars);
     Step(90, 1.0f);
     EXPECT_EQ(Remaining(BoosterType::Reward), 0.0f);
     EXPECT_EQ(Remaining(BoosterType::Cars), 31.0f);
@@ -187,11 +165,11 @@ class BoosterNotAppliedTest : public BoostersManagerTest,
 TEST_P(BoosterNotAppliedTest, IsLoggedAndChangesNothing) {
     const NotAppliedCase& c = GetParam();
     if (c.DurationMinutes >= 0.0f) {
-        SetDuration(c.Type, c.DurationMinutes);
+        SetBoosterDuration(c.Type, c.DurationMinutes);
     }
-    Boosters.ApplyBooster(c.Type);
-    EXPECT_TRUE(Signals.empty());
-    EXPECT_FALSE(Boosters.IsBoosterRunning(c.Type));
+    Boosters().ApplyBooster(c.Type);
+    EXPECT_TRUE(BoosterSignals.empty());
+    EXPECT_FALSE(Boosters().IsBoosterRunning(c.Type));
     EXPECT_EQ(Log.ErrorCount(), 1u);
 }
 
@@ -206,20 +184,157 @@ TEST_F(BoostersManagerTest, MissingBalanceRowIsReportedAndNotApplied) {
     auto& items = BoostersBalanceConfig::Instance()->Items();
     std::erase_if(items, [](const auto& row) { return row->BoosterType == BoosterType::Reward; });
     BoostersBalanceConfig::Instance()->FillDictionary();
-    Boosters.ApplyBooster(BoosterType::Reward);
-    EXPECT_TRUE(Signals.empty());
+    Boosters().ApplyBooster(BoosterType::Reward);
+    EXPECT_TRUE(BoosterSignals.empty());
     EXPECT_TRUE(Log.ContainsFragment("Item with Id: Reward not found"));
 }
 
 TEST_F(BoostersManagerTest, ShippedDurationsStartEveryBooster) {
-    BoostersBalanceConfig::ResetInstance();
+    ReloadBalance();
     for (BoosterType type : BoostersManager::BOOSTER_ORDER) {
-        Boosters.ApplyBooster(type);
+        Boosters().ApplyBooster(type);
         EXPECT_GT(Remaining(type), 0.0f) << ToString(type);
     }
-    EXPECT_EQ(Signals.size(), 4u);
+    EXPECT_EQ(BoosterSignals.size(), 4u);
     EXPECT_EQ(Log.ErrorCount(), 0u);
 }
 
+struct OfferCase {
+    const char* Name;
+    bool IsAccepted;
+    AdState Outcome;
+    bool ExpectVideo;
+    bool ExpectApplied;
+};
+
+class BoosterOfferTest : public BoostersManagerTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(BoosterOfferTest, GrantsTheBoosterOnlyForAWatchedVideo) {
+    const OfferCase& c = GetParam();
+    Boosters().OnBoosterButtonPressed(BoosterType::Experience);
+    BoosterWindow* window = Ui->GetWindow<BoosterWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Press(*window, c.IsAccepted ? BoosterWindow::GET_BUTTON : BoosterWindow::CLOSE_BUTTON));
+    Step(10, 0.125f);  // the window fades out and is gone before the answer
+    if (c.ExpectVideo) {
+        ASSERT_EQ(Ads.Placements, std::vector<std::string>{"Booster_Experience"});
+        Ads.Finish(c.Outcome);
+    } else {
+        EXPECT_TRUE(Ads.Placements.empty());
+    }
+    EXPECT_EQ(Boosters().IsBoosterRunning(BoosterType::Experience), c.ExpectApplied);
+    EXPECT_EQ(BoosterSignals.size(), c.ExpectApplied ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, BoosterOfferTest,
+                         ::testing::Values(OfferCase{"Watched", true, AdState::RewardReceived, true, true},
+                                           OfferCase{"Declined", true, AdState::RewardDeclined, true, false},
+                                           OfferCase{"WindowClosed", false, AdState::RewardReceived, false,
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(BoostersManagerTest, OfferPlacementNamesTheBooster) {
+    for (BoosterType type : BoostersManager::BOOSTER_ORDER) {
+        Boosters().OnBoosterButtonPressed(type);
+        BoosterWindow* window = Ui->GetWindow<BoosterWindow>();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(Press(*window, BoosterWindow::GET_BUTTON));
+        Step(10, 0.125f);
+        Ads.Finish(AdState::RewardDeclined);
+    }
+    EXPECT_EQ(Ads.Placements, (std::vector<std::string>{"Booster_Reward", "Booster_Cars",
+                                                        "Booster_Durability", "Booster_Experience"}));
+}
+
+TEST(InvestmentRewardTest, SumsThePricesInSinglePrecisionAndTruncates) {
+    EXPECT_EQ(BoostersManager::ComputeInvestmentReward(1.5f, 8, 2, 2, 2), Money(21));
+    EXPECT_EQ(BoostersManager::ComputeInvestmentReward(1.5f, 2.9f, 0, 0, 0), Money(4));  // 4.35
+    EXPECT_EQ(BoostersManager::ComputeInvestmentReward(3.0e38f, 3.0e38f, 0, 0, 0), Money(0));
+}
+
+// Investment offers: the first a minute after start, then every InvestmentCooldownMinutes.
+class InvestmentTest : public BoostersManagerTest {
+  protected:
+    void SetUp() override {
+        Balance().InvestmentCooldownMinutes = 2.0f;
+        Balance().InvestmentCoefficient = 1.5f;
+        BoostersManagerTest::SetUp();
+    }
+
+    void PlayMinutes(float minutes) { Step(static_cast<int>(minutes * 60.0f), 1.0f); }
+    InvestmentButton* OfferedButton() const { return Ui->GetWindow<InvestmentButton>(); }
+};
+
+TEST_F(InvestmentTest, BelowLevelThreeNoButtonIsEverShown) {
+    Portfolio->Level().Set(2);
+    PlayMinutes(1.0f);
+    EXPECT_EQ(OfferedButton(), nullptr);
+    PlayMinutes(6.0f);
+    EXPECT_EQ(OfferedButton(), nullptr);
+}
+
+TEST_F(InvestmentTest, FromLevelThreeTheNextTickOffersWhenAVideoIsAvailable) {
+    Portfolio->Level().Set(3);
+    Ads.IsAvailable = false;
+    PlayMinutes(1.0f);
+    EXPECT_EQ(OfferedButton(), nullptr) << "no video, no offer";
+    Ads.IsAvailable = true;
+    PlayMinutes(1.9f);
+    EXPECT_EQ(OfferedButton(), nullptr) << "the next tick is two minutes after the first";
+    Step(7, 1.0f);
+    EXPECT_NE(OfferedButton(), nullptr);
+}
+
+struct InvestmentCase {
+    const char* Name;
+    bool IsAccepted;
+    AdState Outcome;
+    bool ExpectPaid;
+};
+
+class InvestmentFlowTest : public InvestmentTest, public ::testing::WithParamInterface<InvestmentCase> {};
+
+TEST_P(InvestmentFlowTest, PaysTheRewardFixedAtTheClickOnlyForAWatchedVideo) {
+    const InvestmentCase& c = GetParam();
+    Portfolio->Level().Set(3);
+    Current()->MapData->CarsLevel = 2;
+    Upgrades().UpdateValues();
+    const float sum = ((Upgrades().CurrentCarUpgradePrice() + Upgrades().CurrentDurabilityUpgradePrice()) +
+                       Upgrades().CurrentSpeedUpgradePrice()) +
+                      Upgrades().CurrentRewardUpgradePrice();
+    const Money expected = Money::FromFloat(1.5f * sum);
+    SetMoney(5);
+    PlayMinutes(1.0f);
+    InvestmentButton* button = OfferedButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(Press(*button, InvestmentButton::BUTTON));
+
+    // Prices rising after the click leave the offered amount as it was.
+    Current()->MapData->CarsLevel = 9;
+    Upgrades().UpdateValues();
+    InvestmentWindow* window = Ui->GetWindow<InvestmentWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Press(*window, c.IsAccepted ? InvestmentWindow::GET_BUTTON : InvestmentWindow::CLOSE_BUTTON));
+    Step(10, 0.125f);
+    // Counted from here: the autosave runs on its own clock.
+    const int savesBefore = SavesWritten();
+    if (c.IsAccepted) {
+        ASSERT_EQ(Ads.Placements, std::vector<std::string>{"Investment"});
+        Ads.Finish(c.Outcome);
+    } else {
+        EXPECT_TRUE(Ads.Placements.empty());
+    }
+    EXPECT_EQ(CurrentMoney(), c.ExpectPaid ? Money(5) + expected : Money(5));
+    EXPECT_EQ(SavesWritten() - savesBefore, c.ExpectPaid ? 1 : 0);
+    EXPECT_EQ(Ui->GetWindow<MoneyReceivedEffect>() != nullptr, c.ExpectPaid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, InvestmentFlowTest,
+                         ::testing::Values(InvestmentCase{"Watched", true, AdState::RewardReceived, true},
+                                           InvestmentCase{"Declined", true, AdState::RewardDeclined, false},
+                                           InvestmentCase{"WindowClosed", false, AdState::RewardReceived,
+                                                          false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace
-}  // namespace zrv
+}  // namespace zrv::testing
