@@ -33,6 +33,9 @@ class LevelUpWindow final : public AbstractUiElement {
     bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
     void OnHide() override { _videoGate.Disarm(); }
 
+    // The record of the current showing.
+    const std::shared_ptr<LevelUpWindowSetup>& Setup() const { return _setup; }
+
   private:
     bool FindWidgets();
     void OnClaimButtonClick();
