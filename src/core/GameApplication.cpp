@@ -2,6 +2,8 @@
 
 #include "core/LoadingScene.h"
 #include "core/MainScene.h"
+#include "economy/NumericsExtensions.h"
+#include "economy/PortfolioManager.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -12,6 +14,8 @@
 #include "engine/device/UrlOpener.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/storage/DataDirectory.h"
+#include "world/Location.h"
+#include "world/LocationsManager.h"
 
 namespace zrv {
 
@@ -65,6 +69,18 @@ void GameApplication::Shutdown() {
 void GameApplication::FillReport(nlohmann::ordered_json& report) const {
     const engine::Scene* scene = _engine.ActiveScene();
     report["scene"] = scene != nullptr ? scene->Name() : "";
+    const LocationsManager* locations = scene != nullptr ? scene->FindComponent<LocationsManager>() : nullptr;
+    if (locations == nullptr) {
+        return;
+    }
+    PortfolioManager& portfolio = PortfolioManager::Instance();
+    report["money"] = portfolio.Money().Value().ToString();
+    report["money_short"] = NumericsExtensions::ToUIString(portfolio.Money().Value());
+    report["level"] = portfolio.Level().Value();
+    report["experience"] = portfolio.Experience().Value();
+    const Location* current = locations->CurrentLocation();
+    report["location"] = current != nullptr ? current->LocationName : "";
+    report["vehicles"] = current != nullptr ? current->ActiveVehicles.size() : 0;
 }
 
 }  // namespace zrv

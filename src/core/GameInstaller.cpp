@@ -5,10 +5,26 @@
 #include "core/DeviceServices.h"
 #include "core/GameSceneReferences.h"
 #include "core/Signals.h"
+#include "core/VehicleGameServices.h"
+#include "core/VehicleLocations.h"
+#include "economy/ActualGameState.h"
+#include "economy/BoostersManager.h"
+#include "economy/GameController.h"
+#include "economy/PortfolioManager.h"
+#include "economy/UpgradesManager.h"
 #include "engine/di/Container.h"
+#include "engine/scene/Camera.h"
+#include "engine/time/Scheduler.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "services/AudioManager.h"
+#include "services/GameEffects.h"
 #include "services/RewardedAdsController.h"
+#include "ui/UiManager.h"
+#include "world/LocationsManager.h"
+#include "world/PlayerActionsController.h"
+#include "world/VehicleAI.h"
+#include "world/VehiclePoolsInstaller.h"
 
 namespace zrv {
 
@@ -30,11 +46,33 @@ void GameInstaller::BindInstancesAndServices(engine::Container& container) {
     container.BindInstance<engine::IRewardedAdService>(*device.Ads);
     container.BindInstance<engine::INotificationService>(*device.Notifications);
     container.BindInstance<engine::IAudioBackend>(*device.Audio);
+    // The player portfolio lives for the whole process; the scene reaches it through the container.
+    container.BindInstance(PortfolioManager::Instance());
 
+    // The scene's single objects.
+    container.BindInstance<GameController, IActiveCameraSource>(*_references.GameController);
+    container.BindInstance(*_references.UiManager);
+    container.BindInstance(*_references.GameEffects);
+    container.BindInstance(*_references.LocationsManager);
+    container.BindInstance(*_references.MainCamera);
+    container.BindInstance(*_references.AudioManager);
+
+    container.BindExecutionOrder<UpgradesManager>(-10);
+    container.BindExecutionOrder<ActualGameState>(-8);
+    container.BindSingle<UpgradesManager>();
+    container.BindSingle<ActualGameState>();
+    container.BindSingle<BoostersManager>();
+    container.BindSingle<PlayerActionsController>();
     container.BindSingle<RewardedAdsController, IAdsController>();
+
+    // What vehicles read of the economy and the tracks.
+    container.BindSingle<VehicleGameServices, IVehicleGameServices>();
+    container.BindSingle<VehicleLocations, IVehicleLocations>();
 }
 
-void GameInstaller::BindFactoriesAndPools(engine::Container& /*container*/) {}
+void GameInstaller::BindFactoriesAndPools(engine::Container& container) {
+    VehiclePoolsInstaller::Install(container, &VehicleAI::AddTo);
+}
 
 void GameInstaller::BindSignals(engine::Container& container) {
     // The bus first; the scene keeps it alive for as long as its subscribers.

@@ -1,14 +1,29 @@
 #pragma once
 
+namespace engine {
+class Camera;
+}  // namespace engine
+
 namespace zrv {
 
 struct DeviceServices;
+class AudioManager;
+class GameController;
+class GameEffects;
+class LocationsManager;
+class UiManager;
 
-// The scene-set references of the main scene's composition root: the scene's single objects and the
-// templates of the pooled objects. Filled by MainScene from the scene description.
+// The scene-set references of the main scene's composition root: the scene's single objects. Filled by
+// MainScene when it builds the scene's objects.
 struct GameSceneReferences {
-    // The process-wide device services (analytics, attribution, clock, page opener).
+    // The process-wide device services (analytics, attribution, clock, page opener, ads, sound).
     DeviceServices* Device = nullptr;
+    zrv::GameController* GameController = nullptr;
+    zrv::UiManager* UiManager = nullptr;
+    zrv::GameEffects* GameEffects = nullptr;
+    zrv::LocationsManager* LocationsManager = nullptr;
+    engine::Camera* MainCamera = nullptr;
+    zrv::AudioManager* AudioManager = nullptr;
 };
 
 }  // namespace zrv

@@ -5,6 +5,7 @@
 
 #include "engine/reactive/DisposableBag.h"
 #include "engine/scene/Component.h"
+#include "world/IActiveCameraSource.h"
 
 namespace engine {
 class Camera;
@@ -32,7 +33,7 @@ struct FinishLineCrossedSignal;
 // camera), pays every finish-line crossing, runs the level-up with its reward and its tripling video,
 // reports progress to analytics and attribution, asks for a rating at the right full bars, cycles the
 // location's cameras and opens the settings and global-map windows. Main thread only.
-class GameController : public engine::Component {
+class GameController : public engine::Component, public IActiveCameraSource {
   public:
     static constexpr int TARGET_FRAME_RATE = 60;
     static constexpr const char* DEBUG_MODE_KEY = "zrv_debug_mode";
@@ -54,7 +55,7 @@ class GameController : public engine::Component {
     void Start() override;
     void OnDestroy() override;
 
-    engine::Camera* ActiveCamera() const { return _activeCamera; }
+    engine::Camera* ActiveCamera() const override { return _activeCamera; }
     VehiclesManager* Vehicles() const { return _vehiclesManager.get(); }
 
     void LevelUp();

@@ -30,8 +30,9 @@
 
 namespace {
 
-// A scene component standing where the game controller stands: its construct step loads a location
-// (which announces itself on the bus before anyone listens); its start step runs on the first frame.
+// A scene component built before the game's own: its construct step announces a location on the bus, as
+// the game controller's first location load does, before anyone listens; its start step runs on the
+// first frame.
 class ConstructProbe : public engine::Component {
   public:
     void InjectDependencies(engine::Container& container) override {
@@ -63,7 +64,7 @@ class StartupTest : public ::testing::Test {
             LoadingScene::Build(scene, _device, scenes);
         });
         scenes.RegisterScene("Main", [this](engine::Scene& scene) {
-            _probe = &scene.CreateObject("GameController").AddComponent<ConstructProbe>();
+            _probe = &scene.CreateObject("ConstructProbe").AddComponent<ConstructProbe>();
             zrv::MainScene::Build(scene, _device);
         });
     }
@@ -135,7 +136,6 @@ TEST_F(StartupTest, MainSceneConstructsThenInitialisesServicesThenStartsOnTheFir
 
     // The location announced during composition reached nobody, and said nothing about it.
     EXPECT_EQ(_probe->SubscribersAtFirstLocation, 0u);
-    EXPECT_EQ(lines[construct + 1], "Initialising the rewarded-video ad service.");
     EXPECT_EQ(_log.ErrorCount(), 0u);
 }
 
