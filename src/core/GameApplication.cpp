@@ -2,6 +2,7 @@
 
 #include "core/LoadingScene.h"
 #include "core/MainScene.h"
+#include "economy/MapToken.h"
 #include "economy/NumericsExtensions.h"
 #include "economy/PortfolioManager.h"
 #include "engine/ads/LocalRewardedAdService.h"
@@ -81,6 +82,13 @@ void GameApplication::FillReport(nlohmann::ordered_json& report) const {
     const Location* current = locations->CurrentLocation();
     report["location"] = current != nullptr ? current->LocationName : "";
     report["vehicles"] = current != nullptr ? current->ActiveVehicles.size() : 0;
+    if (current != nullptr && current->MapData) {
+        const MapToken& map = *current->MapData;
+        report["upgrades"] = {{"cars", map.CarsLevel},
+                              {"durability", map.DurabilityLevel},
+                              {"speed", map.SpeedLevel},
+                              {"reward", map.RewardLevel}};
+    }
 }
 
 }  // namespace zrv

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real executable, as a player or a balance run starts it.
+class HeadlessRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() / ("zrv-headless-" + std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    nlohmann::json Run(const std::string& minutes, const std::string& name) {
+        const fs::path report = _dir / (name + ".json");
+        const std::string command = "./zorvane --headless --quiet --minutes " + minutes +
+                                    " --ads complete --data-dir '" + (_dir / "data").string() +
+                                    "' --report '" + report.string() + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        std::ifstream in(report);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    fs::path _dir;
+};
+
+TEST_F(HeadlessRunTest, CarsEarnOnTheTrackAndASecondRunContinuesFromTheSave) {
+    const nlohmann::json first = Run("1", "first");
+    ASSERT_FALSE(first.is_discarded());
+    EXPECT_EQ(first["scene"], "Main");
+    EXPECT_EQ(first["frames"], 3600);
+    ASSERT_TRUE(first.contains("money"));
+    EXPECT_FALSE(first["location"].get<std::string>().empty());
+    EXPECT_GE(first["vehicles"].get<int>(), 1);
+    ASSERT_TRUE(first.contains("upgrades"));
+    EXPECT_TRUE(fs::exists(_dir / "data" / "saves" / "game.save"));
+
+    const nlohmann::json second = Run("0.05", "second");
+    ASSERT_FALSE(second.is_discarded());
+    EXPECT_EQ(second["location"], first["location"]);
+    EXPECT_EQ(second["level"], first["level"]);
+    EXPECT_EQ(second["upgrades"], first["upgrades"]);
+    // The money of the first run is kept (and may have grown by the offline payout and new laps).
+    EXPECT_GE(std::stoll(second["money"].get<std::string>()), std::stoll(first["money"].get<std::string>()));
+}
+
+}  // namespace
