@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -34,11 +35,30 @@ void InjectTree(Container& container, GameObject& object) {
 
 }  // namespace
 
+namespace {
+
+// The container of each live scene, for tools and tests that reach a running scene from outside.
+std::unordered_map<const Scene*, Container*>& Registry() {
+    static std::unordered_map<const Scene*, Container*> registry;
+    return registry;
+}
+
+}  // namespace
+
 Container::Container(Scene& scene) : _scene(scene) {
     BindInstance<Container>(*this);
+    Registry()[&scene] = this;
+}
+
+Container* Container::Of(const Scene& scene) {
+    const auto found = Registry().find(&scene);
+    return found != Registry().end() ? found->second : nullptr;
 }
 
 Container::~Container() {
+    if (auto found = Registry().find(&_scene); found != Registry().end() && found->second == this) {
+        Registry().erase(found);
+    }
     // Services go in reverse order of creation: a later one may use an earlier one while it shuts down.
     for (size_t i = _creationOrder.size(); i-- > 0;) {
         _singles[_creationOrder[i]]->Instance.reset();

@@ -47,6 +47,8 @@ class Container {
 
     // A container owned by `scene` (kept until the scene ends).
     static Container& CreateFor(Scene& scene);
+    // The container made for `scene`, or null (tools and tests reaching a running scene).
+    static Container* Of(const Scene& scene);
 
     Scene& GetScene() const { return _scene; }
 

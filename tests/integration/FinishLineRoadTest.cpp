@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/GameApplication.h"
+#include "core/Signals.h"
+#include "economy/ActualGameState.h"
+#include "economy/Money.h"
+#include "economy/PortfolioManager.h"
+#include "engine/core/Engine.h"
+#include "engine/di/Container.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/storage/DataDirectory.h"
+#include "support/TempDirectory.h"
+#include "world/Location.h"
+#include "world/LocationsManager.h"
+
+namespace {
+
+// One finish-line crossing in the running game: a real car on the real track enters the finish-line
+// trigger, the location announces it, the game controller pays the finish reward and the experience.
+TEST(FinishLineRoadTest, ARealCarCrossingPaysTheFinishRewardAndTheExperience) {
+    support::TempDirectory directory;
+    engine::DataDirectory::Set(directory.Path());
+    engine::LogCapture log;
+    engine::Engine engine;
+    zrv::GameApplication game(engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
+    game.Start();
+    constexpr float FRAME = 1.0f / 60.0f;
+    for (int i = 0; i < 60 && (engine.ActiveScene() == nullptr || engine.ActiveScene()->Name() != "Main");
+         ++i) {
+        engine.Frame(FRAME);
+    }
+    ASSERT_EQ(engine.ActiveScene()->Name(), "Main");
+    ASSERT_NE(engine::Container::Of(*engine.ActiveScene()), nullptr);
+    engine::Container& container = *engine::Container::Of(*engine.ActiveScene());
+    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    zrv::ActualGameState& state = container.Resolve<zrv::ActualGameState>();
+
+    struct Crossing {
+        zrv::Money Paid;
+        zrv::Money Reward;
+        int Experience = 0;
+        int Gain = 0;
+        int Bar = 0;
+    };
+    std::optional<Crossing> first;
+    zrv::Money before = portfolio.Money().Value();
+    int experienceBefore = portfolio.Experience().Value();
+    // Subscribed after the game controller, so this handler sees the balance it has just paid.
+    engine::Subscription watch =
+        container.Resolve<engine::SignalBus>().Subscribe<zrv::FinishLineCrossedSignal>(
+            [&](const zrv::FinishLineCrossedSignal& signal) {
+                if (!first && signal.Vehicle != nullptr) {
+                    first =
+                        Crossing{portfolio.Money().Value() - before, state.ActualFinishReward().Value(),
+                                 portfolio.Experience().Value() - experienceBefore,
+                                 state.ActualFinishExperienceGain(), portfolio.CurrentLevelMaxExperience()};
+                }
+            });
+    for (int i = 0; i < 60 * 60 && !first; ++i) {
+        before = portfolio.Money().Value();
+        experienceBefore = portfolio.Experience().Value();
+        engine.Frame(FRAME);
+    }
+    ASSERT_TRUE(first.has_value()) << "no car crossed the finish line within a minute";
+    EXPECT_EQ(first->Paid, first->Reward);
+    EXPECT_GT(first->Reward, zrv::Money(0));
+    // The gain, capped at a full bar.
+    EXPECT_EQ(first->Experience, std::min(first->Gain, first->Bar - experienceBefore));
+    EXPECT_EQ(log.ErrorCount(), 0u);
+    game.Shutdown();
+}
+
+}  // namespace
