@@ -22,11 +22,13 @@ class HeadlessRunTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(_dir); }
 
-    nlohmann::json Run(const std::string& minutes, const std::string& name) {
+    // Runs the game with `options` on the data directory `data` (runs with the same one share a save).
+    nlohmann::json Run(const std::string& minutes, const std::string& name,
+                       const std::string& options = "--ads complete", const std::string& data = "data") {
         const fs::path report = _dir / (name + ".json");
-        const std::string command = "./zorvane --headless --quiet --minutes " + minutes +
-                                    " --ads complete --data-dir '" + (_dir / "data").string() +
-                                    "' --report '" + report.string() + "'";
+        const std::string command = "./zorvane --headless --quiet --minutes " + minutes + " " + options +
+                                    " --data-dir '" + (_dir / data).string() + "' --report '" +
+                                    report.string() + "'";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
         std::ifstream in(report);
@@ -54,6 +56,24 @@ TEST_F(HeadlessRunTest, CarsEarnOnTheTrackAndASecondRunContinuesFromTheSave) {
     EXPECT_EQ(second["upgrades"], first["upgrades"]);
     // The money of the first run is kept (and may have grown by the offline payout and new laps).
     EXPECT_GE(std::stoll(second["money"].get<std::string>()), std::stoll(first["money"].get<std::string>()));
+}
+
+TEST_F(HeadlessRunTest, AnAutoplayedRunLevelsUpAndBuysUpgradesAndNeverGetsAVideoWhenNoneIsAvailable) {
+    struct Case {
+        const char* Ads;
+        bool ExpectVideos;
+    };
+    for (const Case& c : {Case{"complete", true}, Case{"unavailable", false}}) {
+        SCOPED_TRACE(c.Ads);
+        const nlohmann::json report =
+            Run("5", std::string("autoplay-") + c.Ads, std::string("--autoplay --ads ") + c.Ads,
+                std::string("data-") + c.Ads);
+        ASSERT_FALSE(report.is_discarded());
+        EXPECT_GT(report["level"].get<int>(), 1);
+        EXPECT_GT(report["autoplay"]["upgrades"].get<int>(), 0);
+        EXPECT_GT(report["vehicles"].get<int>(), 1);
+        EXPECT_EQ(report["autoplay"]["videos_accepted"].get<int>() > 0, c.ExpectVideos);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     cli.add_option("--ads", options.AdsPolicy, "How rewarded videos end in this run")
         ->check(CLI::IsMember({"complete", "decline", "unavailable", "random"}));
 
+    cli.add_flag("--autoplay", options.IsAutoplay,
+                 "Headless: a scripted player answers windows, levels up and buys the cheapest upgrade");
     cli.add_option("--screenshot", options.ScreenshotPath,
                    "Desktop: write the last frame as a PNG to this file (with --minutes)");
 

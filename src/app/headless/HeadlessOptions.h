@@ -21,6 +21,8 @@ struct HeadlessOptions {
     bool IsQuiet = false;
     // How rewarded videos end: complete, decline, unavailable or random; the shipped setting when unset.
     std::optional<std::string> AdsPolicy;
+    // Headless: a scripted player answers windows, levels up and buys upgrades.
+    bool IsAutoplay = false;
 };
 
 }  // namespace app

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "app/headless/HeadlessAutoplay.h"
 #include "core/GameApplication.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
@@ -26,6 +28,10 @@ int HeadlessRunner::Run() {
     }
     zrv::GameApplication game(engine, launch);
     game.Start();
+    std::optional<HeadlessAutoplay> autoplay;
+    if (_options.IsAutoplay) {
+        autoplay.emplace(engine);
+    }
 
     const auto frames = static_cast<uint64_t>(std::llround(_options.Minutes * 60.0 * 60.0));
     uint64_t frame = 0;
@@ -33,6 +39,9 @@ int HeadlessRunner::Run() {
         engine.Frame(FRAME_SECONDS);
         // The device clock moves with simulated time, as a phone's would while it plays.
         game.VirtualClock()->AdvanceSeconds(FRAME_SECONDS);
+        if (autoplay) {
+            autoplay->Update();
+        }
     }
     game.Shutdown();
 
@@ -44,6 +53,9 @@ int HeadlessRunner::Run() {
     report["game_seconds"] = static_cast<double>(frame) / 60.0;
     report["wall_seconds"] = wallSeconds;
     game.FillReport(report);
+    if (autoplay) {
+        autoplay->FillReport(report);
+    }
     engine::Log::Info("Headless run finished: {} frames, {:.1f} game seconds in {:.2f} s.", frame,
                       static_cast<double>(frame) / 60.0, wallSeconds);
 
