@@ -10,6 +10,10 @@
 #include "core/LoadingScene.h"
 #include "core/MainScene.h"
 #include "core/Signals.h"
+#include "economy/ActualGameState.h"
+#include "economy/BoostersManager.h"
+#include "economy/GameController.h"
+#include "economy/UpgradesManager.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -25,8 +29,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/storage/DataDirectory.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "services/RewardedAdsController.h"
+#include "support/TempDirectory.h"
+#include "world/Location.h"
+#include "world/LocationsManager.h"
+#include "world/PlayerActionsController.h"
 
 namespace {
 
@@ -49,6 +59,8 @@ class ConstructProbe : public engine::Component {
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The process-wide portfolio saves into the data directory: keep it out of the user's own.
+        engine::DataDirectory::Set(_directory.Path());
         _device.Clock = std::make_unique<engine::VirtualDeviceClock>();
         auto analytics = std::make_unique<engine::RecordingAnalyticsService>();
         _analytics = analytics.get();
@@ -76,6 +88,7 @@ class StartupTest : public ::testing::Test {
     }
 
     using LoadingScene = zrv::LoadingScene;
+    support::TempDirectory _directory;
     engine::Engine _engine;
     zrv::DeviceServices _device;
     engine::RecordingAnalyticsService* _analytics = nullptr;
@@ -136,6 +149,40 @@ TEST_F(StartupTest, MainSceneConstructsThenInitialisesServicesThenStartsOnTheFir
 
     // The location announced during composition reached nobody, and said nothing about it.
     EXPECT_EQ(_probe->SubscribersAtFirstLocation, 0u);
+    EXPECT_EQ(_log.ErrorCount(), 0u);
+}
+
+TEST_F(StartupTest, EveryBoundServiceIsReadyForTheLoadedTrackBeforeTheFirstFrameAndVehiclesComeOnIt) {
+    _engine.Scenes().LoadSceneNow("Loading");
+    ASSERT_TRUE(_analytics->CompleteCheck(engine::DependencyStatus::Available));
+    engine::Scene* main = nullptr;
+    // Stop right after the frame that switched scenes: the main scene is composed but has not started.
+    for (int frame = 0; frame < 10 && main == nullptr; ++frame) {
+        _engine.Frame(1.0f / 60.0f);
+        if (_engine.ActiveScene()->Name() == "Main") {
+            main = _engine.ActiveScene();
+        }
+    }
+    ASSERT_NE(main, nullptr);
+    engine::Container& container = *engine::Container::Of(*main);
+    const zrv::LocationsManager& locations = container.Resolve<zrv::LocationsManager>();
+    ASSERT_NE(locations.CurrentLocation(), nullptr);
+    // Step 8 ran for the loaded track: prices, derived values and the booster table are there.
+    EXPECT_GT(container.Resolve<zrv::UpgradesManager>().CurrentCarUpgradePrice(), 0.0f);
+    EXPECT_GT(container.Resolve<zrv::ActualGameState>().ActualFinishReward().Value(), zrv::Money(0));
+    EXPECT_EQ(container.Resolve<zrv::BoostersManager>().BoosterRemainingSeconds().size(), 4u);
+    EXPECT_NE(container.TryResolve<zrv::PlayerActionsController>(), nullptr);
+    EXPECT_NE(container.TryResolve<zrv::IAdsController>(), nullptr);
+    const zrv::GameController& controller = container.Resolve<zrv::GameController>();
+    EXPECT_NE(controller.ActiveCamera(), nullptr);
+    EXPECT_EQ(controller.Vehicles(), nullptr);
+
+    // Step 9, the first frame of the main scene: the vehicles manager fills the track.
+    for (int frame = 0; frame < 5; ++frame) {
+        _engine.Frame(1.0f / 60.0f);
+    }
+    EXPECT_NE(controller.Vehicles(), nullptr);
+    EXPECT_FALSE(locations.CurrentLocation()->ActiveVehicles.empty());
     EXPECT_EQ(_log.ErrorCount(), 0u);
 }
 
