@@ -76,4 +76,16 @@ TEST_F(HeadlessRunTest, AnAutoplayedRunLevelsUpAndBuysUpgradesAndNeverGetsAVideo
     }
 }
 
+TEST_F(HeadlessRunTest, ADesignerPicksTheStartTrackAndItsCarsLevel) {
+    const nlohmann::json report = Run("0.2", "quarry", "--location Quarry --cars-level 5", "data-quarry");
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["location"], "Quarry");
+    EXPECT_EQ(report["upgrades"]["cars"], 5);
+
+    const std::string unknown = "./zorvane --headless --quiet --location Nowhere --data-dir '" +
+                                (_dir / "data-unknown").string() + "' 2>/dev/null";
+    const int status = std::system(unknown.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
 }  // namespace

@@ -26,6 +26,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
 
     cli.add_flag("--autoplay", options.IsAutoplay,
                  "Headless: a scripted player answers windows, levels up and buys the cheapest upgrade");
+    cli.add_option("--location", options.Location, "Headless: start on this track (its name in the balance)");
+    cli.add_option("--cars-level", options.CarsLevel, "Headless: the start track's cars level")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--screenshot", options.ScreenshotPath,
                    "Desktop: write the last frame as a PNG to this file (with --minutes)");
 

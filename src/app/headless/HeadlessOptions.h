@@ -23,6 +23,10 @@ struct HeadlessOptions {
     std::optional<std::string> AdsPolicy;
     // Headless: a scripted player answers windows, levels up and buys upgrades.
     bool IsAutoplay = false;
+    // Headless: start on this track (its record is made when missing) ...
+    std::optional<std::string> Location;
+    // ... with this cars level (a designer's override of the start track's record).
+    std::optional<int> CarsLevel;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/headless/HeadlessRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,14 +10,51 @@
 
 #include "app/headless/HeadlessAutoplay.h"
 #include "core/GameApplication.h"
+#include "economy/MapToken.h"
+#include "economy/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "world/track/LocationTemplate.h"
+#include "world/track/TrackLoader.h"
 
 namespace app {
 
 HeadlessRunner::HeadlessRunner(HeadlessOptions options) : _options(std::move(options)) {}
+
+std::optional<int> HeadlessRunner::ApplyStartTrack() const {
+    if (!_options.Location && !_options.CarsLevel) {
+        return std::nullopt;
+    }
+    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    std::string name = _options.Location.value_or(portfolio.LastOpenedLocation());
+    const std::vector<zrv::LocationTemplate> tracks = zrv::TrackLoader::LoadAll();
+    if (name.empty() && !tracks.empty()) {
+        name = tracks.front().LocationName;
+    }
+    const bool isKnown = std::any_of(tracks.begin(), tracks.end(),
+                                     [&](const zrv::LocationTemplate& t) { return t.LocationName == name; });
+    if (!isKnown) {
+        std::string names;
+        for (const zrv::LocationTemplate& t : tracks) {
+            names += (names.empty() ? "" : ", ") + t.LocationName;
+        }
+        std::fprintf(stderr, "zorvane: --location: no track named '%s' (tracks: %s)\n", name.c_str(),
+                     names.c_str());
+        return 2;
+    }
+    portfolio.SetLastOpenedLocation(name);
+    if (_options.CarsLevel) {
+        std::shared_ptr<zrv::MapToken> record = portfolio.GetMapData(name);
+        if (!record) {
+            record = zrv::MapToken::CreateNew(name);
+        }
+        record->CarsLevel = *_options.CarsLevel;
+        portfolio.UpdateMapData(record);
+    }
+    return std::nullopt;
+}
 
 int HeadlessRunner::Run() {
     const auto wallStart = std::chrono::steady_clock::now();
@@ -27,6 +65,9 @@ int HeadlessRunner::Run() {
         launch.AdsPolicy = engine::AdOutcomePolicyFromString(*_options.AdsPolicy);
     }
     zrv::GameApplication game(engine, launch);
+    if (std::optional<int> exitCode = ApplyStartTrack()) {
+        return *exitCode;
+    }
     game.Start();
     std::optional<HeadlessAutoplay> autoplay;
     if (_options.IsAutoplay) {

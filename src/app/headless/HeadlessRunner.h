@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "app/headless/HeadlessOptions.h"
 
 namespace app {
@@ -14,6 +16,9 @@ class HeadlessRunner {
     int Run();
 
   private:
+    // Puts the chosen start track and cars level into the portfolio; an exit code for an unknown track.
+    std::optional<int> ApplyStartTrack() const;
+
     HeadlessOptions _options;
 };
 
