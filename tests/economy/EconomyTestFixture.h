@@ -191,20 +191,24 @@ class EconomyFixture : public ::testing::Test {
     BoostersManager& Boosters() { return Container.Resolve<BoostersManager>(); }
 
     static GameBalance& Balance() { return *GameBalanceConfig::Main(); }
-    // The location's row, added when the shipped table has none.
+    // The location's row multiplier (the row is added when the shipped table has none).
     static void SetModificatior(const std::string& location, float value) {
+        LocationRow(location).Modificatior = value;
+    }
+    // The location's balance row, added when the shipped table has none.
+    static LocationBalance& LocationRow(const std::string& location) {
         LocationsBalanceConfig& table = *LocationsBalanceConfig::Instance();
         for (const auto& row : table.Items()) {
             if (row->LocationName == location) {
-                row->Modificatior = value;
-                return;
+                return *row;
             }
         }
         auto row = std::make_unique<LocationBalance>();
         row->LocationName = location;
-        row->Modificatior = value;
+        LocationBalance& added = *row;
         table.Items().push_back(std::move(row));
         table.FillDictionary();
+        return added;
     }
     static void RemoveLocationRow(const std::string& location) {
         LocationsBalanceConfig& table = *LocationsBalanceConfig::Instance();

@@ -62,20 +62,8 @@ class GameControllerTest : public EconomyFixture {
         return static_cast<size_t>(std::count_if(Analytics.Events().begin(), Analytics.Events().end(),
                                                  [&](const auto& e) { return e.Value == wanted; }));
     }
-    // The location's balance row gets `level` as its opening level (added when the table has none).
     static void SetOpeningLevel(const std::string& location, int level) {
-        LocationsBalanceConfig& table = *LocationsBalanceConfig::Instance();
-        for (const auto& row : table.Items()) {
-            if (row->LocationName == location) {
-                row->OpeningLevel = level;
-                return;
-            }
-        }
-        auto row = std::make_unique<LocationBalance>();
-        row->LocationName = location;
-        row->OpeningLevel = level;
-        table.Items().push_back(std::move(row));
-        table.FillDictionary();
+        LocationRow(location).OpeningLevel = level;
     }
 
     // The level-up button shows only with a full bar.

@@ -13,8 +13,8 @@
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/UiView.h"
 #include "app/desktop/WorldView.h"
+#include "app/headless/CommandLine.h"
 #include "core/GameApplication.h"
-#include "engine/ads/AdOutcomePolicy.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
 #include "engine/log/Log.h"
@@ -116,12 +116,7 @@ int RunDesktop(const HeadlessOptions& options) {
     int exitCode = 0;
     {
         engine::Engine engine;
-        zrv::GameLaunchOptions launch;
-        launch.IsHeadless = false;
-        if (options.AdsPolicy) {
-            launch.AdsPolicy = engine::AdOutcomePolicyFromString(*options.AdsPolicy);
-        }
-        zrv::GameApplication game(engine, launch);
+        zrv::GameApplication game(engine, LaunchOptionsFor(options, false));
         game.Start();
 
         UiView ui;

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/ads/AdOutcomePolicy.h"
+
 namespace app {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& options) {
@@ -47,6 +49,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
         return 2;
     }
     return std::nullopt;
+}
+
+zrv::GameLaunchOptions LaunchOptionsFor(const HeadlessOptions& options, bool isHeadless) {
+    zrv::GameLaunchOptions launch;
+    launch.IsHeadless = isHeadless;
+    // The command line only accepts known policy names.
+    if (options.AdsPolicy) {
+        launch.AdsPolicy = engine::AdOutcomePolicyFromString(*options.AdsPolicy);
+    }
+    return launch;
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessAutoplay.h"
 #include "core/GameApplication.h"
 #include "economy/MapToken.h"
@@ -59,12 +60,7 @@ std::optional<int> HeadlessRunner::ApplyStartTrack() const {
 int HeadlessRunner::Run() {
     const auto wallStart = std::chrono::steady_clock::now();
     engine::Engine engine;
-    zrv::GameLaunchOptions launch;
-    launch.IsHeadless = true;
-    if (_options.AdsPolicy) {
-        launch.AdsPolicy = engine::AdOutcomePolicyFromString(*_options.AdsPolicy);
-    }
-    zrv::GameApplication game(engine, launch);
+    zrv::GameApplication game(engine, LaunchOptionsFor(_options, true));
     if (std::optional<int> exitCode = ApplyStartTrack()) {
         return *exitCode;
     }
