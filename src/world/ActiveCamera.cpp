@@ -15,8 +15,8 @@ void ActiveCamera::InjectDependencies(engine::Container& container) {
     container.Call(this, &ActiveCamera::Construct);
 }
 
-void ActiveCamera::Construct(IVehicleLocations& locations) {
-    _locations = &locations;
+void ActiveCamera::Construct(IVehicleLocations* locations) {
+    _locations = locations;
 }
 
 engine::Transform& ActiveCamera::Moving() {

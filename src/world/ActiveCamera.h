@@ -20,7 +20,8 @@ class ActiveCamera : public engine::Component {
     static constexpr float DEFAULT_SMOOTH_TIME = 0.3f;
 
     void InjectDependencies(engine::Container& container) override;
-    void Construct(IVehicleLocations& locations);
+    // Without a locations service (a track shown on its own) the rig stays where it is.
+    void Construct(IVehicleLocations* locations);
 
     // Scene data: the transform that moves (the rig's own when none is set) and the smoothing time.
     void SetMovingTransform(engine::Transform* movingTransform) { _movingTransform = movingTransform; }

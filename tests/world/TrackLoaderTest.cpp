@@ -18,6 +18,7 @@
 #include "engine/storage/Resources.h"
 #include "support/PhysicsFixture.h"
 #include "support/TempDirectory.h"
+#include "world/ActiveCamera.h"
 #include "world/Location.h"
 #include "world/Node.h"
 #include "world/Path.h"
@@ -134,8 +135,21 @@ TEST_P(ShippedTrack, BuildsItsObjectsFromTheDescription) {
               1e-4f);
     ASSERT_NE(location.FinishLineEffect(), nullptr);
 
+    // The first view is the chase camera: it rides a follow rig and looks down at the rig's car.
+    ASSERT_FALSE(location.Cameras.empty());
+    const engine::GameObject* rig = location.Cameras.front()->GetGameObject().Parent();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_NE(rig->GetComponent<zrv::ActiveCamera>(), nullptr);
+    const Vector3 toRig =
+        rig->GetTransform().Position() - location.Cameras.front()->GetGameObject().GetTransform().Position();
+    EXPECT_GT(
+        Vector3::Dot(location.Cameras.front()->GetGameObject().GetTransform().Forward(), toRig.Normalized()),
+        0.99f);
     for (engine::Camera* camera : location.Cameras) {
-        // Every camera sees the road: the lap's middle is in front of it.
+        if (camera->GetGameObject().Parent()->GetComponent<zrv::ActiveCamera>() != nullptr) {
+            continue;
+        }
+        // Every fixed camera sees the road: the lap's middle is in front of it.
         const Vector3 toCentre =
             (layout.BoundsMin + layout.BoundsMax) * 0.5f - camera->GetGameObject().GetTransform().Position();
         EXPECT_GT(Vector3::Dot(camera->GetGameObject().GetTransform().Forward(), toCentre.Normalized()), 0.5f)

@@ -56,6 +56,7 @@ bool OpenWindow(Window& window) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window.Handle = SDL_CreateWindow("Zorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
                                      WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (window.Handle == nullptr) {
@@ -172,10 +173,9 @@ int RunDesktop(const HeadlessOptions& options) {
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
             ImDrawList& drawList = *ImGui::GetBackgroundDrawList();
+            engine::Camera* worldCamera = nullptr;
             if (engine::Scene* scene = engine.ActiveScene()) {
-                if (engine::Camera* camera = world.FindActiveCamera(*scene)) {
-                    world.Draw(*scene, *camera, drawList, height);
-                }
+                worldCamera = world.FindActiveCamera(*scene);
                 const bool isOnWidget = ui.Draw(*scene, drawList, width, height, hasClick ? &click : nullptr);
                 if (hasClick && !isOnWidget) {
                     isWorldPress = true;
@@ -186,7 +186,10 @@ int RunDesktop(const HeadlessOptions& options) {
             ImGui::Render();
             glViewport(0, 0, width, height);
             glClearColor(0.55f, 0.7f, 0.85f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (engine::Scene* scene = engine.ActiveScene(); scene != nullptr && worldCamera != nullptr) {
+                world.Draw(*scene, *worldCamera, width, height);
+            }
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
             if (stopAfterSeconds >= 0.0 && engine.Time() >= stopAfterSeconds) {

@@ -39,6 +39,8 @@ struct TrackDescription {
         engine::Vector3 Position{};
         engine::Vector3 LookAt{};
         float FieldOfView = 60.0f;
+        // A chase camera: it rides a follow rig at its offset from `LookAt` and looks at the followed car.
+        bool IsFollow = false;
     };
 
     static constexpr float DEFAULT_STRAIGHT_SPACING = 10.0f;

@@ -71,6 +71,19 @@ class Walker {
         return true;
     }
 
+    // An optional true/false value; `out` keeps its value when the key is absent.
+    bool ReadFlag(const Json& object, const std::string& path, const char* key, bool& out) {
+        const Json* node = Member(object, path, key, false);
+        if (node == nullptr) {
+            return true;
+        }
+        if (!node->is_boolean()) {
+            return Fail(Join(path, key), "must be true or false");
+        }
+        out = node->get<bool>();
+        return true;
+    }
+
     // A number in [min, max]; `isMinExcluded` makes the lower bound strict.
     bool ReadNumber(const Json& object, const std::string& path, const char* key, float& out, bool isRequired,
                     float min, float max, bool isMinExcluded = false) {
@@ -235,11 +248,12 @@ bool ReadCameras(Walker& w, const Json& root, TrackDescription& out) {
     for (size_t i = 0; i < list->size(); ++i) {
         const std::string at = Walker::Index("cameras", i);
         TrackDescription::Camera camera;
-        if (!w.ExpectObject((*list)[i], at, {"name", "position", "lookAt", "fov"}) ||
+        if (!w.ExpectObject((*list)[i], at, {"name", "position", "lookAt", "fov", "follow"}) ||
             !w.ReadText((*list)[i], at, "name", camera.Name) ||
             !w.ReadVector((*list)[i], at, "position", camera.Position) ||
             !w.ReadVector((*list)[i], at, "lookAt", camera.LookAt) ||
-            !w.ReadNumber((*list)[i], at, "fov", camera.FieldOfView, false, 1.0f, 179.0f)) {
+            !w.ReadNumber((*list)[i], at, "fov", camera.FieldOfView, false, 1.0f, 179.0f) ||
+            !w.ReadFlag((*list)[i], at, "follow", camera.IsFollow)) {
             return false;
         }
         if (engine::Vector3::Distance(camera.Position, camera.LookAt) < 0.1f) {

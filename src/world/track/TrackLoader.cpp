@@ -14,6 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Resources.h"
+#include "world/ActiveCamera.h"
 #include "world/Location.h"
 #include "world/Node.h"
 #include "world/Path.h"
@@ -86,8 +87,18 @@ void Build(engine::GameObject& root, const TrackData& data) {
 
     engine::GameObject& cameras = Child(root, "Cameras");
     for (const TrackDescription::Camera& c : d.Cameras) {
-        engine::GameObject& object = Child(cameras, c.Name);
-        object.GetTransform().SetLocalPosition(c.Position);
+        engine::GameObject* parent = &cameras;
+        engine::Vector3 position = c.Position;
+        if (c.IsFollow) {
+            // The rig glides after a car; the camera keeps its offset and angle from the rig.
+            engine::GameObject& rig = Child(cameras, c.Name + "Rig");
+            rig.GetTransform().SetLocalPosition(c.LookAt);
+            rig.AddComponent<ActiveCamera>();
+            parent = &rig;
+            position = c.Position - c.LookAt;
+        }
+        engine::GameObject& object = Child(*parent, c.Name);
+        object.GetTransform().SetLocalPosition(position);
         object.GetTransform().SetLocalRotation(engine::Quaternion::LookRotation(c.LookAt - c.Position));
         engine::Camera& camera = object.AddComponent<engine::Camera>();
         camera.SetFieldOfView(c.FieldOfView);
