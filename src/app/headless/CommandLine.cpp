@@ -26,8 +26,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     cli.add_option("--ads", options.AdsPolicy, "How rewarded videos end in this run")
         ->check(CLI::IsMember({"complete", "decline", "unavailable", "random"}));
 
-    cli.add_flag("--autoplay", options.IsAutoplay,
-                 "Headless: a scripted player answers windows, levels up and buys the cheapest upgrade");
+    CLI::Option* autoplay =
+        cli.add_option("--autoplay", options.AutoplayPolicy,
+                       "Headless: a scripted player taps cars and presses buttons as a player would "
+                       "(policy: basic, the default)")
+            ->expected(0, 1)
+            ->default_str("basic")
+            ->check(CLI::IsMember({"basic"}));
     cli.add_option("--location", options.Location, "Headless: start on this track (its name in the balance)");
     cli.add_option("--cars-level", options.CarsLevel, "Headless: the start track's cars level")
         ->check(CLI::Range(1, 1000));
@@ -37,6 +42,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     try {
         cli.parse(argc, argv);
         options.IsMinutesSet = minutes->count() > 0;
+        options.IsAutoplay = autoplay->count() > 0;
     } catch (const CLI::CallForHelp& e) {
         cli.exit(e);
         return 0;

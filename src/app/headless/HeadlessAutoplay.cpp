@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "app/headless/UiPress.h"
 #include "balance/GameBalanceConfig.h"
+#include "core/Signals.h"
 #include "economy/GameController.h"
 #include "economy/MapToken.h"
 #include "economy/Money.h"
@@ -12,8 +14,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiLayoutLoader.h"
+#include "engine/signals/SignalBus.h"
 #include "ui/UiManager.h"
 #include "ui/windows/BoosterWindow.h"
 #include "ui/windows/InvestmentButton.h"
@@ -25,68 +26,135 @@
 
 namespace app {
 
-bool HeadlessAutoplay::Press(const zrv::AbstractUiElement& element, const char* path) {
-    engine::GameObject* object = engine::UiLayoutLoader::Find(element.GetGameObject(), path);
-    engine::Button* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
-    return button != nullptr && object->IsActiveInHierarchy() && button->CanBePressed() && button->Press();
+HeadlessAutoplay::HeadlessAutoplay(engine::Engine& engine, AutoplayPolicy policy, uint64_t seed)
+    : _engine(engine), _policy(policy), _tapper(seed) {}
+
+engine::Container* HeadlessAutoplay::MainSceneContainer() {
+    engine::Scene* scene = _engine.ActiveScene();
+    engine::Container* container = scene != nullptr ? engine::Container::Of(*scene) : nullptr;
+    if (container == nullptr || container->TryResolve<zrv::GameController>() == nullptr) {
+        return nullptr;
+    }
+    if (scene != _scene || container != _container) {
+        Attach(*scene, *container);
+    }
+    return container;
+}
+
+void HeadlessAutoplay::Attach(engine::Scene& scene, engine::Container& container) {
+    _scene = &scene;
+    _container = &container;
+    _tapper.Forget();
+    _waitingWindow = nullptr;
+    _boosted.Dispose();
+    _rescued.Dispose();
+    _locationChanged.Dispose();
+    if (engine::SignalBus* bus = container.TryResolve<engine::SignalBus>()) {
+        _boosted = bus->SubscribeNoArgs<zrv::VehicleBoostedSignal>([this] { ++_counters.Boosts; });
+        _rescued = bus->SubscribeNoArgs<zrv::VehicleRescuedSignal>([this] { ++_counters.Rescues; });
+        _locationChanged = bus->SubscribeNoArgs<zrv::LocationChangedSignal>([this] {
+            ++_counters.LocationsOpened;
+            _tapper.Forget();
+        });
+    }
 }
 
 void HeadlessAutoplay::Update() {
-    if (_engine.Time() < _nextTime) {
+    const double now = _engine.Time();
+    if (now < _nextLook) {
         return;
     }
-    _nextTime = _engine.Time() + INTERVAL_SECONDS;
-    engine::Scene* scene = _engine.ActiveScene();
-    if (scene == nullptr || engine::Container::Of(*scene) == nullptr ||
-        scene->FindComponent<zrv::GameController>() == nullptr) {
+    _nextLook = now + LOOK_INTERVAL_SECONDS;
+    engine::Container* container = MainSceneContainer();
+    if (container == nullptr) {
         return;
     }
-    if (!AnswerWindows()) {
-        LevelUpOrUpgrade();
+    Look(*container);
+    if (now >= _nextSample) {
+        _nextSample = now + SAMPLE_INTERVAL_SECONDS;
+        Sample(*container);
+    }
+    if (now >= _nextPress) {
+        _nextPress = now + PRESS_INTERVAL_SECONDS;
+        Act(*container);
     }
 }
 
-bool HeadlessAutoplay::AnswerWindows() {
-    zrv::UiManager* ui = engine::Container::Of(*_engine.ActiveScene())->TryResolve<zrv::UiManager>();
-    if (ui == nullptr) {
+void HeadlessAutoplay::Sample(engine::Container& container) {
+    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    zrv::LocationsManager* locations = container.TryResolve<zrv::LocationsManager>();
+    const zrv::Location* location = locations != nullptr ? locations->CurrentLocation() : nullptr;
+    _timeline.push_back({{"minute", _engine.Time() / 60.0},
+                         {"money", portfolio.Money().Value().ToString()},
+                         {"level", portfolio.Level().Value()},
+                         {"location", location != nullptr ? location->LocationName : std::string()}});
+}
+
+void HeadlessAutoplay::Look(engine::Container& container) {
+    zrv::LocationsManager* locations = container.TryResolve<zrv::LocationsManager>();
+    zrv::GameController* game = container.TryResolve<zrv::GameController>();
+    _tapper.Update(_engine.Time(), locations != nullptr ? locations->CurrentLocation() : nullptr,
+                   game != nullptr ? game->ActiveCamera() : nullptr, _engine.Pointer(), _counters);
+}
+
+void HeadlessAutoplay::Act(engine::Container& container) {
+    zrv::UiManager* ui = container.TryResolve<zrv::UiManager>();
+    if (ui != nullptr && AnswerWindows(*ui)) {
+        return;
+    }
+    LevelUpOrUpgrade(container);
+}
+
+bool HeadlessAutoplay::Answer(const zrv::AbstractUiElement* window, const char* video, const char* close) {
+    if (window == nullptr) {
         return false;
     }
-    // A window with a video offer: take it when its video button can be pressed, else close it.
-    auto answer = [this](const zrv::AbstractUiElement* window, const char* video, const char* close) {
-        if (window == nullptr) {
-            return false;
-        }
-        if (Press(*window, video)) {
-            ++_videosAccepted;
-        } else if (Press(*window, close)) {
-            ++_windowsClosed;
-        }
+    engine::GameObject& root = window->GetGameObject();
+    if (UiPress::At(root, video, _counters)) {
+        ++_counters.VideosAccepted;
+        _waitingWindow = nullptr;
         return true;
-    };
-    if (answer(ui->GetWindow<zrv::LevelUpWindow>(), zrv::LevelUpWindow::CLAIM_DOUBLE_REWARD_BUTTON,
+    }
+    if (_waitingWindow != window) {
+        // The video button shows once a video has loaded; a player waits a moment for it.
+        _waitingWindow = window;
+        _waitingSince = _engine.Time();
+        return true;
+    }
+    if (_engine.Time() - _waitingSince >= VIDEO_WAIT_SECONDS && UiPress::At(root, close, _counters)) {
+        ++_counters.WindowsClosed;
+        _waitingWindow = nullptr;
+    }
+    return true;
+}
+
+bool HeadlessAutoplay::AnswerWindows(zrv::UiManager& ui) {
+    if (Answer(ui.GetWindow<zrv::LevelUpWindow>(), zrv::LevelUpWindow::CLAIM_DOUBLE_REWARD_BUTTON,
                zrv::LevelUpWindow::CLOSE_BUTTON) ||
-        answer(ui->GetWindow<zrv::WelcomeBackWindow>(), zrv::WelcomeBackWindow::CLAIM_DOUBLE_REWARD_BUTTON,
+        Answer(ui.GetWindow<zrv::WelcomeBackWindow>(), zrv::WelcomeBackWindow::CLAIM_DOUBLE_REWARD_BUTTON,
                zrv::WelcomeBackWindow::CLOSE_BUTTON) ||
-        answer(ui->GetWindow<zrv::BoosterWindow>(), zrv::BoosterWindow::GET_BUTTON,
+        Answer(ui.GetWindow<zrv::BoosterWindow>(), zrv::BoosterWindow::GET_BUTTON,
                zrv::BoosterWindow::CLOSE_BUTTON) ||
-        answer(ui->GetWindow<zrv::InvestmentWindow>(), zrv::InvestmentWindow::GET_BUTTON,
+        Answer(ui.GetWindow<zrv::InvestmentWindow>(), zrv::InvestmentWindow::GET_BUTTON,
                zrv::InvestmentWindow::CLOSE_BUTTON)) {
         return true;
     }
-    if (const zrv::InvestmentButton* button = ui->GetWindow<zrv::InvestmentButton>()) {
-        return Press(*button, zrv::InvestmentButton::BUTTON);
+    if (const zrv::InvestmentButton* button = ui.GetWindow<zrv::InvestmentButton>()) {
+        if (UiPress::At(button->GetGameObject(), zrv::InvestmentButton::BUTTON, _counters)) {
+            ++_counters.InvestmentsOffered;
+            return true;
+        }
     }
     return false;
 }
 
-void HeadlessAutoplay::LevelUpOrUpgrade() {
-    engine::Container& container = *engine::Container::Of(*_engine.ActiveScene());
+void HeadlessAutoplay::LevelUpOrUpgrade(engine::Container& container) {
     zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
     const zrv::GameBalance* balance = zrv::GameBalanceConfig::Main();
     if (portfolio.Experience().Value() >= portfolio.CurrentLevelMaxExperience() &&
         (balance == nullptr || portfolio.Level().Value() < balance->MaxLevels)) {
-        _engine.ActiveScene()->FindComponent<zrv::GameController>()->LevelUp();
-        ++_levelUps;
+        container.TryResolve<zrv::GameController>()->LevelUp();
+        ++_counters.LevelUps;
         return;
     }
     zrv::UpgradesManager* upgrades = container.TryResolve<zrv::UpgradesManager>();
@@ -106,7 +174,6 @@ void HeadlessAutoplay::LevelUpOrUpgrade() {
          &zrv::UpgradesManager::UpgradeCars},
         {upgrades->CurrentSpeedUpgradePrice(), map.SpeedLevel < balance->MaxSpeedLevels,
          &zrv::UpgradesManager::UpgradeSpeed},
-        // Durability is worth buying only while it stays below speed.
         {upgrades->CurrentDurabilityUpgradePrice(),
          map.DurabilityLevel < balance->MaxDurabilityLevels && map.DurabilityLevel < map.SpeedLevel,
          &zrv::UpgradesManager::UpgradeDurability},
@@ -123,15 +190,15 @@ void HeadlessAutoplay::LevelUpOrUpgrade() {
         cheapest != nullptr ? zrv::Money::TryFromDouble(static_cast<double>(cheapest->Price)) : std::nullopt;
     if (price && *price <= portfolio.Money().Value()) {
         (upgrades->*(cheapest->Buy))();
-        ++_upgrades;
+        ++_counters.Upgrades;
     }
 }
 
 void HeadlessAutoplay::FillReport(nlohmann::ordered_json& report) const {
-    report["autoplay"] = {{"level_ups", _levelUps},
-                          {"upgrades", _upgrades},
-                          {"videos_accepted", _videosAccepted},
-                          {"windows_closed", _windowsClosed}};
+    nlohmann::ordered_json autoplay = {{"policy", AutoplayPolicyName(_policy)}};
+    autoplay.update(_counters.ToJson());
+    autoplay["timeline"] = _timeline;
+    report["autoplay"] = autoplay;
 }
 
 }  // namespace app

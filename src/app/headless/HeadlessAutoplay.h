@@ -4,41 +4,74 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/headless/AutoplayCounters.h"
+#include "app/headless/AutoplayPolicy.h"
+#include "app/headless/VehicleTapper.h"
+#include "engine/reactive/Subscription.h"
+
 namespace engine {
+class Container;
 class Engine;
 class GameObject;
+class Scene;
 }  // namespace engine
 
 namespace zrv {
 class AbstractUiElement;
-}
+class UiManager;
+}  // namespace zrv
 
 namespace app {
 
-// A player for balance runs: twice a game second it answers every open window (the video offer when a
-// video is ready, otherwise the close button), levels up when the bar is full and buys the cheapest
-// upgrade it can afford within the balance's maxima, as a player tapping the HUD would. Taps no car.
+// A player for headless runs. It acts only as a player can: pointer taps on the racing view (VehicleTapper:
+// stuck cars are rescued, moving ones boosted now and then) and presses of the buttons the game shows (the
+// windows' buttons found by their paths). It looks at the scene to decide what to do. It answers every
+// window, taking the video offer when a video comes within a few seconds, levels up when the bar is full
+// and buys the cheapest upgrade it can afford.
 class HeadlessAutoplay {
   public:
-    static constexpr double INTERVAL_SECONDS = 0.5;
+    // Buttons are pressed at most this often, as a player's hand would.
+    static constexpr double PRESS_INTERVAL_SECONDS = 0.5;
+    // The racing view is looked at this often.
+    static constexpr double LOOK_INTERVAL_SECONDS = 0.1;
+    // A window with a video offer is given this long for its video to load before it is closed.
+    static constexpr double VIDEO_WAIT_SECONDS = 3.0;
+    // Money, level and track go into the report's timeline this often (game time).
+    static constexpr double SAMPLE_INTERVAL_SECONDS = 600.0;
 
-    explicit HeadlessAutoplay(engine::Engine& engine) : _engine(engine) {}
+    HeadlessAutoplay(engine::Engine& engine, AutoplayPolicy policy, uint64_t seed);
 
     // Called after every frame.
     void Update();
     void FillReport(nlohmann::ordered_json& report) const;
 
   private:
-    bool AnswerWindows();
-    void LevelUpOrUpgrade();
-    static bool Press(const zrv::AbstractUiElement& element, const char* path);
+    // The scene's container when the main scene runs (attaching to a new one), else null.
+    engine::Container* MainSceneContainer();
+    void Attach(engine::Scene& scene, engine::Container& container);
+    void Look(engine::Container& container);
+    void Sample(engine::Container& container);
+    void Act(engine::Container& container);
+    bool AnswerWindows(zrv::UiManager& ui);
+    // Takes `window`'s video button once it can be pressed, or closes it after the wait.
+    bool Answer(const zrv::AbstractUiElement* window, const char* video, const char* close);
+    void LevelUpOrUpgrade(engine::Container& container);
 
     engine::Engine& _engine;
-    double _nextTime = 0.0;
-    uint64_t _levelUps = 0;
-    uint64_t _upgrades = 0;
-    uint64_t _videosAccepted = 0;
-    uint64_t _windowsClosed = 0;
+    AutoplayPolicy _policy;
+    VehicleTapper _tapper;
+    AutoplayCounters _counters;
+    const engine::Scene* _scene = nullptr;
+    const engine::Container* _container = nullptr;
+    engine::Subscription _boosted;
+    engine::Subscription _rescued;
+    engine::Subscription _locationChanged;
+    double _nextLook = 0.0;
+    double _nextPress = 0.0;
+    double _nextSample = SAMPLE_INTERVAL_SECONDS;
+    nlohmann::ordered_json _timeline = nlohmann::ordered_json::array();
+    const zrv::AbstractUiElement* _waitingWindow = nullptr;
+    double _waitingSince = 0.0;
 };
 
 }  // namespace app

@@ -21,8 +21,9 @@ struct HeadlessOptions {
     bool IsQuiet = false;
     // How rewarded videos end: complete, decline, unavailable or random; the shipped setting when unset.
     std::optional<std::string> AdsPolicy;
-    // Headless: a scripted player answers windows, levels up and buys upgrades.
+    // Headless: a scripted player taps cars and presses the game's buttons, with this policy.
     bool IsAutoplay = false;
+    std::string AutoplayPolicy = "basic";
     // Headless: start on this track (its record is made when missing) ...
     std::optional<std::string> Location;
     // ... with this cars level (a designer's override of the start track's record).

@@ -67,7 +67,10 @@ int HeadlessRunner::Run() {
     game.Start();
     std::optional<HeadlessAutoplay> autoplay;
     if (_options.IsAutoplay) {
-        autoplay.emplace(engine);
+        // The command line only accepts known policy names.
+        autoplay.emplace(engine,
+                         AutoplayPolicyFromString(_options.AutoplayPolicy).value_or(AutoplayPolicy::Basic),
+                         _options.Seed.value_or(1));
     }
 
     const auto frames = static_cast<uint64_t>(std::llround(_options.Minutes * 60.0 * 60.0));

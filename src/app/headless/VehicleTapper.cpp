@@ -1,0 +1,152 @@
+#include "app/headless/VehicleTapper.h"
+
+#include "app/headless/AutoplayCounters.h"
+#include "engine/input/PointerInput.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "world/IVehicleAI.h"
+#include "world/Location.h"
+#include "world/Vehicle.h"
+
+namespace app {
+
+VehicleTapper::VehicleTapper(uint64_t seed) : _random(seed) {}
+
+void VehicleTapper::Forget() {
+    _watchCount = 0;
+    _isStuckOutOfView = false;
+}
+
+VehicleTapper::Watch VehicleTapper::WatchOf(const zrv::Vehicle& vehicle) const {
+    for (size_t i = 0; i < _watchCount; ++i) {
+        if (_watches[i].Vehicle == &vehicle) {
+            return _watches[i];
+        }
+    }
+    Watch fresh;
+    fresh.Vehicle = &vehicle;
+    return fresh;
+}
+
+bool VehicleTapper::IsStuck(const Watch& watch, double now) const {
+    return (watch.StillSince >= 0.0 && now - watch.StillSince >= STILL_SECONDS) ||
+           (watch.AirborneSince >= 0.0 && now - watch.AirborneSince >= AIRBORNE_SECONDS);
+}
+
+bool VehicleTapper::ScreenPosition(const engine::Camera& camera, const zrv::Vehicle& vehicle,
+                                   engine::Vector2& point) {
+    const engine::Vector3 screen =
+        camera.WorldToScreenPoint(vehicle.GetGameObject().GetTransform().Position());
+    if (!(screen.z > camera.NearClipPlane()) || screen.x < 0.0f || screen.y < 0.0f ||
+        screen.x >= static_cast<float>(camera.PixelWidth()) ||
+        screen.y >= static_cast<float>(camera.PixelHeight())) {
+        return false;
+    }
+    point = {screen.x, screen.y};
+    return true;
+}
+
+void VehicleTapper::Tap(engine::PointerInput& pointer, engine::Vector2 point, Watch& watch, double now,
+                        AutoplayCounters& counters) {
+    pointer.InjectTap(point);
+    watch.LastTap = now;
+    watch.StillSince = -1.0;
+    watch.AirborneSince = -1.0;
+    ++counters.Taps;
+}
+
+double VehicleTapper::NextBoostDelay() {
+    std::uniform_real_distribution<double> delay(BOOST_INTERVAL_MIN_SECONDS, BOOST_INTERVAL_MAX_SECONDS);
+    return delay(_random);
+}
+
+void VehicleTapper::Update(double now, const zrv::Location* location, engine::Camera* camera,
+                           engine::PointerInput& pointer, AutoplayCounters& counters) {
+    _isStuckOutOfView = false;
+    if (location == nullptr || camera == nullptr) {
+        Forget();
+        return;
+    }
+    if (_nextBoostTime < 0.0) {
+        _nextBoostTime = now + NextBoostDelay();
+    }
+
+    // The watches follow the track's list: cars that left it are forgotten, new ones start fresh.
+    size_t count = 0;
+    for (const zrv::Vehicle* vehicle : location->ActiveVehicles) {
+        if (count == MAX_WATCHED) {
+            break;
+        }
+        _scratch[count++] = WatchOf(*vehicle);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        _watches[i] = _scratch[i];
+    }
+    _watchCount = count;
+
+    const bool isBoostDue = now >= _nextBoostTime;
+    Watch* rescue = nullptr;
+    engine::Vector2 rescuePoint;
+    Watch* boost = nullptr;
+    engine::Vector2 boostPoint;
+    uint64_t boostCandidates = 0;
+    for (size_t i = 0; i < _watchCount; ++i) {
+        Watch& watch = _watches[i];
+        const zrv::Vehicle& vehicle = *watch.Vehicle;
+        if (!vehicle.IsAlive() || vehicle.IsSuspended() || vehicle.IsOnStart()) {
+            // A car on its first seconds may be a new life of a pooled one: nothing of the old life counts.
+            watch = Watch{};
+            watch.Vehicle = &vehicle;
+            continue;
+        }
+        const zrv::IVehicleAI& ai = vehicle.AI();
+        const float speed = ai.Velocity();
+        if (speed >= STILL_VELOCITY) {
+            watch.StillSince = -1.0;
+        } else if (watch.StillSince < 0.0) {
+            watch.StillSince = now;
+        }
+        if (ai.IsOnGround() || speed >= zrv::Vehicle::STUCK_VELOCITY) {
+            watch.AirborneSince = -1.0;
+        } else if (watch.AirborneSince < 0.0) {
+            watch.AirborneSince = now;
+        }
+        const bool canTap = now - watch.LastTap >= RETAP_SECONDS && !ai.IsInvulnerable();
+        engine::Vector2 point;
+        const bool isVisible = canTap && ScreenPosition(*camera, vehicle, point);
+        if (canTap && IsStuck(watch, now)) {
+            if (isVisible) {
+                watch.OutOfViewSince = -1.0;
+                if (rescue == nullptr) {
+                    rescue = &watch;
+                    rescuePoint = point;
+                }
+            } else if (watch.OutOfViewSince < 0.0) {
+                watch.OutOfViewSince = now;
+            } else if (now - watch.OutOfViewSince >= OUT_OF_VIEW_SECONDS) {
+                _isStuckOutOfView = true;
+            }
+            continue;
+        }
+        watch.OutOfViewSince = -1.0;
+        if (isBoostDue && isVisible && ai.IsOnGround() && speed >= BOOST_MIN_VELOCITY) {
+            // One of the moving cars on screen, each as likely.
+            ++boostCandidates;
+            if (std::uniform_int_distribution<uint64_t>(0, boostCandidates - 1)(_random) == 0) {
+                boost = &watch;
+                boostPoint = point;
+            }
+        }
+    }
+
+    if (rescue != nullptr) {
+        Tap(pointer, rescuePoint, *rescue, now, counters);
+        ++counters.RescuesTried;
+    } else if (boost != nullptr) {
+        Tap(pointer, boostPoint, *boost, now, counters);
+        ++counters.BoostsTried;
+        _nextBoostTime = now + NextBoostDelay();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct AutoplayCase {
+    const char* Ads;
+    const char* Minutes;
+    bool IsVideoAvailable;
+};
+
+void PrintTo(const AutoplayCase& c, std::ostream* os) {
+    *os << "--ads " << c.Ads;
+}
+
+// The real executable played by `--autoplay basic` from a fresh data directory, as a balance run does.
+class AutoplayRunTest : public ::testing::TestWithParam<AutoplayCase> {
+  protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() /
+               ("zrv-autoplay-" + std::string(GetParam().Ads) + "-" + std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    nlohmann::json Run(const std::string& options) {
+        const fs::path report = _dir / "report.json";
+        const std::string command = "./zorvane --headless --quiet " + options + " --data-dir '" +
+                                    (_dir / "data").string() + "' --report '" + report.string() + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        std::ifstream in(report);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    fs::path _dir;
+};
+
+TEST_P(AutoplayRunTest, AFreshGameProgressesThroughTapsAndPressesOnly) {
+    const AutoplayCase& c = GetParam();
+    const nlohmann::json report =
+        Run(std::string("--minutes ") + c.Minutes + " --autoplay basic --seed 7 --ads " + c.Ads);
+    ASSERT_FALSE(report.is_discarded());
+    const nlohmann::json& autoplay = report["autoplay"];
+    EXPECT_EQ(autoplay["policy"], "basic");
+
+    EXPECT_GT(report["level"].get<int>(), 2);
+    EXPECT_GT(autoplay["upgrades"].get<int>(), 10);
+    EXPECT_GT(report["vehicles"].get<int>(), 3);
+    // Every tap aimed at a car, and the game's own tap detection made boosts of them (a tap reaches every
+    // car near the point, so there may be more boosts than taps).
+    EXPECT_EQ(autoplay["taps"], autoplay["boosts_tried"].get<int>() + autoplay["rescues_tried"].get<int>());
+    EXPECT_GT(autoplay["boosts"].get<int>(), autoplay["boosts_tried"].get<int>() / 2);
+    EXPECT_EQ(autoplay["videos_accepted"].get<int>() > 0, c.IsVideoAvailable);
+    if (!c.IsVideoAvailable) {
+        EXPECT_EQ(autoplay["boosters_offered"], 0);
+        EXPECT_EQ(autoplay["investments_offered"], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, AutoplayRunTest,
+                         ::testing::Values(AutoplayCase{"complete", "25", true},
+                                           AutoplayCase{"unavailable", "10", false}),
+                         [](const ::testing::TestParamInfo<AutoplayCase>& info) {
+                             return std::string(info.param.Ads);
+                         });
+
+TEST(AutoplayOptionTest, AnUnknownPolicyIsACommandLineError) {
+    const int status = std::system("./zorvane --headless --quiet --autoplay fancy --minutes 0 2>/dev/null");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+}  // namespace
