@@ -1,6 +1,7 @@
 #include "core/GameInstaller.h"
 
 #include <memory>
+#include <optional>
 
 #include "core/DeviceServices.h"
 #include "core/GameSceneReferences.h"
@@ -13,14 +14,18 @@
 #include "economy/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/di/Container.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/scene/Camera.h"
-#include "engine/time/Scheduler.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/time/Scheduler.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
 #include "services/RewardedAdsController.h"
 #include "ui/UiManager.h"
+#include "ui/worldspace/FlyOffText.h"
+#include "ui/worldspace/FlyOffTextController.h"
+#include "ui/worldspace/FlyOffTextTemplate.h"
 #include "world/LocationsManager.h"
 #include "world/PlayerActionsController.h"
 #include "world/VehicleAI.h"
@@ -64,6 +69,7 @@ void GameInstaller::BindInstancesAndServices(engine::Container& container) {
     container.BindSingle<BoostersManager>();
     container.BindSingle<PlayerActionsController>();
     container.BindSingle<RewardedAdsController, IAdsController>();
+    container.BindSingle<FlyOffTextController>();
 
     // What vehicles read of the economy and the tracks.
     container.BindSingle<VehicleGameServices, IVehicleGameServices>();
@@ -72,6 +78,12 @@ void GameInstaller::BindInstancesAndServices(engine::Container& container) {
 
 void GameInstaller::BindFactoriesAndPools(engine::Container& container) {
     VehiclePoolsInstaller::Install(container, &VehicleAI::AddTo);
+    // Without a usable template there is no fly-off pool; the controller then shows nothing.
+    if (std::optional<engine::Template> flyOffText = FlyOffTextTemplate::LoadShipped()) {
+        engine::BindPool<FlyOffText::FlyOffDamagePool>(
+            container, {std::move(*flyOffText), FlyOffText::INITIAL_POOL_SIZE, FlyOffText::POOL_GROUP});
+        container.BindSingle<FlyOffText::Factory>();
+    }
 }
 
 void GameInstaller::BindSignals(engine::Container& container) {

@@ -12,6 +12,7 @@
 
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/UiView.h"
+#include "app/desktop/WorldCanvasView.h"
 #include "app/desktop/WorldView.h"
 #include "app/headless/CommandLine.h"
 #include "core/GameApplication.h"
@@ -122,6 +123,7 @@ int RunDesktop(const HeadlessOptions& options) {
 
         UiView ui;
         WorldView world;
+        WorldCanvasView worldCanvases;
         std::vector<engine::Camera*> cameras;
         const double stopAfterSeconds = options.IsMinutesSet ? options.Minutes * 60.0 : -1.0;
         uint64_t last = SDL_GetPerformanceCounter();
@@ -176,6 +178,10 @@ int RunDesktop(const HeadlessOptions& options) {
             engine::Camera* worldCamera = nullptr;
             if (engine::Scene* scene = engine.ActiveScene()) {
                 worldCamera = world.FindActiveCamera(*scene);
+                // World-space canvases lie over the world and under the screen canvases.
+                if (worldCamera != nullptr) {
+                    worldCanvases.Draw(*scene, *worldCamera, drawList, height);
+                }
                 const bool isOnWidget = ui.Draw(*scene, drawList, width, height, hasClick ? &click : nullptr);
                 if (hasClick && !isOnWidget) {
                     isWorldPress = true;
