@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "core/DeviceServices.h"
@@ -25,6 +26,7 @@
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -32,8 +34,11 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "services/AudioManager.h"
+#include "services/GameEffects.h"
 #include "services/RewardedAdsController.h"
 #include "support/TempDirectory.h"
+#include "ui/UiManager.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/PlayerActionsController.h"
@@ -85,6 +90,20 @@ class StartupTest : public ::testing::Test {
         auto found = std::find(lines.begin(), lines.end(), line);
         EXPECT_NE(found, lines.end()) << "missing log line: " << line;
         return static_cast<size_t>(found - lines.begin());
+    }
+
+    // Runs the loading scene until the frame that switches to the main scene: the main scene is composed
+    // (bindings made, services initialised) but none of its components has started.
+    engine::Scene* ComposeMain() {
+        _engine.Scenes().LoadSceneNow("Loading");
+        EXPECT_TRUE(_analytics->CompleteCheck(engine::DependencyStatus::Available));
+        for (int frame = 0; frame < 10; ++frame) {
+            _engine.Frame(1.0f / 60.0f);
+            if (_engine.ActiveScene()->Name() == "Main") {
+                return _engine.ActiveScene();
+            }
+        }
+        return nullptr;
     }
 
     using LoadingScene = zrv::LoadingScene;
@@ -153,16 +172,7 @@ TEST_F(StartupTest, MainSceneConstructsThenInitialisesServicesThenStartsOnTheFir
 }
 
 TEST_F(StartupTest, EveryBoundServiceIsReadyForTheLoadedTrackBeforeTheFirstFrameAndVehiclesComeOnIt) {
-    _engine.Scenes().LoadSceneNow("Loading");
-    ASSERT_TRUE(_analytics->CompleteCheck(engine::DependencyStatus::Available));
-    engine::Scene* main = nullptr;
-    // Stop right after the frame that switched scenes: the main scene is composed but has not started.
-    for (int frame = 0; frame < 10 && main == nullptr; ++frame) {
-        _engine.Frame(1.0f / 60.0f);
-        if (_engine.ActiveScene()->Name() == "Main") {
-            main = _engine.ActiveScene();
-        }
-    }
+    engine::Scene* main = ComposeMain();
     ASSERT_NE(main, nullptr);
     engine::Container& container = *engine::Container::Of(*main);
     const zrv::LocationsManager& locations = container.Resolve<zrv::LocationsManager>();
@@ -184,6 +194,83 @@ TEST_F(StartupTest, EveryBoundServiceIsReadyForTheLoadedTrackBeforeTheFirstFrame
     EXPECT_NE(controller.Vehicles(), nullptr);
     EXPECT_FALSE(locations.CurrentLocation()->ActiveVehicles.empty());
     EXPECT_EQ(_log.ErrorCount(), 0u);
+}
+
+TEST_F(StartupTest, CompositionMakesTheWholeBindingTableInOrderAndInitialisesInExecutionOrder) {
+    engine::Scene* main = ComposeMain();
+    ASSERT_NE(main, nullptr);
+    engine::Container& container = *engine::Container::Of(*main);
+
+    // The scene's single objects are the scene's own components, bound in the table's order.
+    EXPECT_EQ(&container.Resolve<zrv::GameController>(),
+              main->FindObject("GameController")->GetComponent<zrv::GameController>());
+    EXPECT_EQ(&container.Resolve<zrv::UiManager>(),
+              main->FindObject("UiManager")->GetComponent<zrv::UiManager>());
+    EXPECT_EQ(&container.Resolve<zrv::GameEffects>(),
+              main->FindObject("GameEffects")->GetComponent<zrv::GameEffects>());
+    EXPECT_EQ(&container.Resolve<zrv::LocationsManager>(),
+              main->FindObject("LocationsManager")->GetComponent<zrv::LocationsManager>());
+    EXPECT_EQ(&container.Resolve<engine::Camera>(),
+              main->FindObject("Main Camera")->GetComponent<engine::Camera>());
+    EXPECT_EQ(&container.Resolve<zrv::AudioManager>(),
+              main->FindObject("AudioManager")->GetComponent<zrv::AudioManager>());
+    const std::vector<std::type_index> table = {
+        typeid(zrv::GameController),
+        typeid(zrv::UiManager),
+        typeid(zrv::GameEffects),
+        typeid(zrv::LocationsManager),
+        typeid(engine::Camera),
+        typeid(zrv::AudioManager),
+        typeid(zrv::UpgradesManager),
+        typeid(zrv::ActualGameState),
+        typeid(zrv::BoostersManager),
+        typeid(zrv::PlayerActionsController),
+        typeid(zrv::RewardedAdsController),
+        typeid(zrv::IAdsController),
+    };
+    const std::vector<std::type_index>& bound = container.BindingOrder();
+    size_t previous = 0;
+    for (const std::type_index& type : table) {
+        const auto found = std::find(bound.begin(), bound.end(), type);
+        ASSERT_NE(found, bound.end()) << type.name() << " is not bound";
+        const size_t at = static_cast<size_t>(found - bound.begin());
+        EXPECT_GE(at, previous) << type.name() << " is bound out of the table's order";
+        previous = at;
+    }
+    // The services share one instance under every name they answer to.
+    EXPECT_EQ(&container.Resolve<zrv::IAdsController>(),
+              static_cast<zrv::IAdsController*>(&container.Resolve<zrv::RewardedAdsController>()));
+
+    // Initialised: the upgrades first, the derived state second, then the rest in binding order.
+    const std::vector<std::type_index>& initialised = container.InitializationOrder();
+    const std::vector<std::type_index> expected = {
+        typeid(zrv::UpgradesManager),       typeid(zrv::ActualGameState),
+        typeid(zrv::BoostersManager),       typeid(zrv::PlayerActionsController),
+        typeid(zrv::RewardedAdsController),
+    };
+    ASSERT_GE(initialised.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(initialised[i], expected[i]) << "initialised " << i << ": " << initialised[i].name();
+    }
+
+    // One pool per vehicle kind, filled before the first request, under its own group.
+    for (const char* group : {"Buggies", "Cars", "SUVs", "Musclecars", "Bolides"}) {
+        const engine::GameObject* object = main->FindObject(group);
+        ASSERT_NE(object, nullptr) << group;
+        EXPECT_EQ(object->Children().size(), 20u) << group;
+    }
+    // The bus carries the ten signals.
+    engine::SignalBus& bus = container.Resolve<engine::SignalBus>();
+    EXPECT_TRUE(bus.IsDeclared<zrv::FinishLineCrossedSignal>());
+    EXPECT_TRUE(bus.IsDeclared<zrv::VehicleDestroyedSignal>());
+    EXPECT_TRUE(bus.IsDeclared<zrv::BoosterStateChangedSignal>());
+    EXPECT_TRUE(bus.IsDeclared<zrv::UpgradeSignal>());
+    EXPECT_TRUE(bus.IsDeclared<zrv::GamePausedSignal>());
+    EXPECT_TRUE(bus.IsDeclared<zrv::LocationChangedSignal>());
+    EXPECT_TRUE(bus.IsDeclared<zrv::CameraChangedSignal>());
+    EXPECT_TRUE(bus.IsDeclared<zrv::LevelUpSignal>());
+    EXPECT_TRUE(bus.IsDeclared<zrv::VehicleBoostedSignal>());
+    EXPECT_TRUE(bus.IsDeclared<zrv::VehicleRescuedSignal>());
 }
 
 }  // namespace

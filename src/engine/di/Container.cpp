@@ -74,7 +74,9 @@ Container& Container::CreateFor(Scene& scene) {
 
 void Container::AddBinding(std::type_index type, std::function<void*()> get) {
     const bool inserted = _bindings.try_emplace(type, std::move(get)).second;
-    if (!inserted) {
+    if (inserted) {
+        _bindingOrder.push_back(type);
+    } else {
         Log::Error("Container: {} is bound twice; the first binding stays.", TypeName(type));
         assert(false && "type bound twice");
     }
@@ -149,6 +151,7 @@ void Container::Initialize() {
         return hasA && ra->second < rb->second;
     });
     for (Single* single : ordered) {
+        _initializationOrder.push_back(single->Type);
         single->Initializable->Initialize();
     }
 }

@@ -166,6 +166,11 @@ class Container {
     void Initialize();
     bool IsInitialized() const { return _isInitialized; }
 
+    // What the composition did, for start-up checks: every bound type (interfaces included) in the order
+    // of binding, and the initialisable services in the order they were initialised.
+    const std::vector<std::type_index>& BindingOrder() const { return _bindingOrder; }
+    const std::vector<std::type_index>& InitializationOrder() const { return _initializationOrder; }
+
   private:
     struct Single {
         std::type_index Type = typeid(void);
@@ -209,6 +214,8 @@ class Container {
     std::unordered_map<std::type_index, int> _executionOrders;
     std::vector<std::unique_ptr<Single>> _singles;  // binding order; stable while one is being made
     std::vector<size_t> _creationOrder;             // indices into _singles, in the order they were made
+    std::vector<std::type_index> _bindingOrder;
+    std::vector<std::type_index> _initializationOrder;
     bool _isInitialized = false;
 };
 
