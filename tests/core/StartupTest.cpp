@@ -39,6 +39,8 @@
 #include "services/RewardedAdsController.h"
 #include "support/TempDirectory.h"
 #include "ui/UiManager.h"
+#include "ui/worldspace/FlyOffText.h"
+#include "ui/worldspace/FlyOffTextController.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/PlayerActionsController.h"
@@ -227,6 +229,7 @@ TEST_F(StartupTest, CompositionMakesTheWholeBindingTableInOrderAndInitialisesInE
         typeid(zrv::PlayerActionsController),
         typeid(zrv::RewardedAdsController),
         typeid(zrv::IAdsController),
+        typeid(zrv::FlyOffTextController),
     };
     const std::vector<std::type_index>& bound = container.BindingOrder();
     size_t previous = 0;
@@ -246,7 +249,7 @@ TEST_F(StartupTest, CompositionMakesTheWholeBindingTableInOrderAndInitialisesInE
     const std::vector<std::type_index> expected = {
         typeid(zrv::UpgradesManager),       typeid(zrv::ActualGameState),
         typeid(zrv::BoostersManager),       typeid(zrv::PlayerActionsController),
-        typeid(zrv::RewardedAdsController),
+        typeid(zrv::RewardedAdsController), typeid(zrv::FlyOffTextController),
     };
     ASSERT_GE(initialised.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -259,6 +262,10 @@ TEST_F(StartupTest, CompositionMakesTheWholeBindingTableInOrderAndInitialisesInE
         ASSERT_NE(object, nullptr) << group;
         EXPECT_EQ(object->Children().size(), 20u) << group;
     }
+    const engine::GameObject* texts = main->FindObject("FlyOffTexts");
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(texts->Children().size(), 10u);
+    EXPECT_NE(container.TryResolve<zrv::FlyOffText::Factory>(), nullptr);
     // The bus carries the ten signals.
     engine::SignalBus& bus = container.Resolve<engine::SignalBus>();
     EXPECT_TRUE(bus.IsDeclared<zrv::FinishLineCrossedSignal>());
