@@ -1,6 +1,7 @@
 #include "app/headless/HeadlessAutoplay.h"
 
 #include <array>
+#include <cmath>
 
 #include "app/headless/UiPress.h"
 #include "balance/GameBalanceConfig.h"
@@ -84,7 +85,7 @@ void HeadlessAutoplay::Sample(engine::Container& container) {
     zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
     zrv::LocationsManager* locations = container.TryResolve<zrv::LocationsManager>();
     const zrv::Location* location = locations != nullptr ? locations->CurrentLocation() : nullptr;
-    _timeline.push_back({{"minute", _engine.Time() / 60.0},
+    _timeline.push_back({{"minute", std::lround(_engine.Time() / 60.0)},
                          {"money", portfolio.Money().Value().ToString()},
                          {"level", portfolio.Level().Value()},
                          {"location", location != nullptr ? location->LocationName : std::string()}});

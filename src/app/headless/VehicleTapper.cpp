@@ -2,6 +2,9 @@
 
 #include "app/headless/AutoplayCounters.h"
 #include "engine/input/PointerInput.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "world/IVehicleAI.h"
@@ -10,7 +13,8 @@
 
 namespace app {
 
-VehicleTapper::VehicleTapper(uint64_t seed) : _random(seed) {}
+VehicleTapper::VehicleTapper(uint64_t seed)
+    : _terrainMask(engine::Layers::GetMask({"Terrain"})), _random(seed) {}
 
 void VehicleTapper::Forget() {
     _watchCount = 0;
@@ -35,8 +39,16 @@ bool VehicleTapper::IsStuck(const Watch& watch, double now) const {
 
 bool VehicleTapper::ScreenPosition(const engine::Camera& camera, const zrv::Vehicle& vehicle,
                                    engine::Vector2& point) {
-    const engine::Vector3 screen =
-        camera.WorldToScreenPoint(vehicle.GetGameObject().GetTransform().Position());
+    // Aim at the ground under the car: a tap's ray is taken on the terrain, and aiming at the body would
+    // land it behind the car, far behind when the camera looks along the ground.
+    engine::Vector3 aim = vehicle.GetGameObject().GetTransform().Position();
+    engine::RaycastHit hit;
+    if (engine::PhysicsWorld::Of(camera.GetScene())
+            .Raycast(aim + engine::Vector3{0.0f, GROUND_PROBE_HEIGHT, 0.0f},
+                     engine::Vector3{0.0f, -1.0f, 0.0f}, hit, GROUND_PROBE_LENGTH, _terrainMask)) {
+        aim = hit.Point;
+    }
+    const engine::Vector3 screen = camera.WorldToScreenPoint(aim);
     if (!(screen.z > camera.NearClipPlane()) || screen.x < 0.0f || screen.y < 0.0f ||
         screen.x >= static_cast<float>(camera.PixelWidth()) ||
         screen.y >= static_cast<float>(camera.PixelHeight())) {

@@ -41,6 +41,9 @@ class VehicleTapper {
     static constexpr double BOOST_INTERVAL_MAX_SECONDS = 12.0;
     // A stuck car out of view this long asks for another camera.
     static constexpr double OUT_OF_VIEW_SECONDS = 3.0;
+    // The ground under a car is looked for from this far above it, this far down.
+    static constexpr float GROUND_PROBE_HEIGHT = 2.0f;
+    static constexpr float GROUND_PROBE_LENGTH = 10.0f;
     // Cars watched at once; more than this are left untapped.
     static constexpr size_t MAX_WATCHED = 128;
 
@@ -69,8 +72,7 @@ class VehicleTapper {
     Watch WatchOf(const zrv::Vehicle& vehicle) const;
     bool IsStuck(const Watch& watch, double now) const;
     // Where the camera shows `vehicle`; false when it is not on screen.
-    static bool ScreenPosition(const engine::Camera& camera, const zrv::Vehicle& vehicle,
-                               engine::Vector2& point);
+    bool ScreenPosition(const engine::Camera& camera, const zrv::Vehicle& vehicle, engine::Vector2& point);
     void Tap(engine::PointerInput& pointer, engine::Vector2 point, Watch& watch, double now,
              AutoplayCounters& counters);
     double NextBoostDelay();
@@ -78,6 +80,7 @@ class VehicleTapper {
     std::array<Watch, MAX_WATCHED> _watches{};
     std::array<Watch, MAX_WATCHED> _scratch{};
     size_t _watchCount = 0;
+    uint32_t _terrainMask = 0;
     std::mt19937_64 _random;
     double _nextBoostTime = -1.0;
     bool _isStuckOutOfView = false;

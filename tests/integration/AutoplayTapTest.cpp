@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "app/headless/AutoplayCounters.h"
+#include "app/headless/VehicleTapper.h"
+#include "core/GameApplication.h"
+#include "core/Signals.h"
+#include "economy/GameController.h"
+#include "engine/core/Engine.h"
+#include "engine/di/Container.h"
+#include "engine/physics/AllocationCounter.h"
+#include "engine/scene/Scene.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/storage/DataDirectory.h"
+#include "support/TempDirectory.h"
+#include "world/LocationsManager.h"
+
+namespace {
+
+// The autoplay's finger in the running game: a tap it places where the racing camera shows a moving car
+// reaches that car through the game's own tap detection, and looking and tapping allocate nothing.
+TEST(AutoplayTapTest, TapsWhereTheCameraShowsACarBoostItWithoutAllocating) {
+    support::TempDirectory directory;
+    engine::DataDirectory::Set(directory.Path());
+    engine::Engine engine;
+    zrv::GameApplication game(engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
+    game.Start();
+    constexpr float FRAME = 1.0f / 60.0f;
+    for (int i = 0; i < 60 && (engine.ActiveScene() == nullptr || engine.ActiveScene()->Name() != "Main");
+         ++i) {
+        engine.Frame(FRAME);
+    }
+    ASSERT_EQ(engine.ActiveScene()->Name(), "Main");
+    engine::Container& container = *engine::Container::Of(*engine.ActiveScene());
+    zrv::LocationsManager& locations = container.Resolve<zrv::LocationsManager>();
+    zrv::GameController& controller = container.Resolve<zrv::GameController>();
+    uint64_t boosts = 0;
+    engine::Subscription boosted =
+        container.Resolve<engine::SignalBus>().SubscribeNoArgs<zrv::VehicleBoostedSignal>([&] { ++boosts; });
+
+    app::VehicleTapper tapper(7);
+    app::AutoplayCounters counters;
+    uint64_t allocations = 0;
+    // Long enough for the first cars to leave the start and for a few boost taps.
+    for (int frame = 0; frame < 60 * 45; ++frame) {
+        engine.Frame(FRAME);
+        if (frame % 6 != 0) {
+            continue;
+        }
+        zrv_test::AllocationCounter counter;
+        tapper.Update(engine.Time(), locations.CurrentLocation(), controller.ActiveCamera(), engine.Pointer(),
+                      counters);
+        allocations += counter.Count();
+    }
+    EXPECT_GE(counters.BoostsTried, 2u);
+    EXPECT_EQ(counters.Taps, counters.BoostsTried + counters.RescuesTried);
+    // A tap reaches every car near its point; a car tapped shortly before through a neighbour is on its
+    // cooldown, so not every aimed tap need boost.
+    EXPECT_GE(boosts * 2, counters.BoostsTried);
+    EXPECT_EQ(allocations, 0u);
+    game.Shutdown();
+}
+
+}  // namespace
