@@ -26,6 +26,12 @@ void RewardedAdsController::Initialize() {
         engine::Log::Info("No rewarded-video ad service: every video request is granted.");
         return;
     }
+    // The service lives for the process: after a restart of the scenes it is ready already and will not
+    // announce it again.
+    if (_adService->IsInitialized()) {
+        OnSdkInitialized();
+        return;
+    }
     engine::Log::Info("Initialising the rewarded-video ad service.");
     _subscriptions += _adService->SubscribeInitialized([this] { OnSdkInitialized(); });
     _adService->SetApplicationKey(_pluginsIds.AdServiceKey);

@@ -4,13 +4,25 @@
 #include <optional>
 #include <string>
 
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "ui/UiWidgets.h"
+#include "ui/controls/SliderImageChanger.h"
+#include "ui/controls/SlidingSwitch.h"
 #include "ui/effects/LevelUpEffect.h"
 #include "ui/effects/MoneyReceivedEffect.h"
 #include "ui/windows/BoosterWindow.h"
+#include "ui/windows/CheatsWindow.h"
+#include "ui/windows/GlobalMapWindow.h"
 #include "ui/windows/InvestmentButton.h"
 #include "ui/windows/InvestmentWindow.h"
 #include "ui/windows/LevelUpWindow.h"
+#include "ui/windows/LocationPanel.h"
+#include "ui/windows/RateUsWindow.h"
+#include "ui/windows/SettingsWindow.h"
 #include "ui/windows/WelcomeBackWindow.h"
 
 namespace zrv {
@@ -24,7 +36,54 @@ void Add(std::vector<UiViewPrefab>& prefabs, const std::string& layout, bool isM
     }
 }
 
+// The switch at `path`: its slider on the object, the handle button and picture on its "Handle" child.
+void AddSwitch(engine::GameObject& root, const char* path) {
+    engine::GameObject* object = engine::UiLayoutLoader::Find(root, path);
+    engine::GameObject* handle =
+        object != nullptr ? engine::UiLayoutLoader::Find(*object, SettingsWindow::HANDLE) : nullptr;
+    auto* slider = object != nullptr ? object->GetComponent<engine::Slider>() : nullptr;
+    auto* button = handle != nullptr ? handle->GetComponent<engine::Button>() : nullptr;
+    auto* image = handle != nullptr ? handle->GetComponent<engine::Image>() : nullptr;
+    if (slider == nullptr || button == nullptr || image == nullptr) {
+        return;  // the window reports the missing switch when it is shown
+    }
+    object->AddComponent<SlidingSwitch>().SetParts(*slider, *button);
+    object->AddComponent<SliderImageChanger>().SetParts(*slider, *image, UiViewPrefabs::SWITCH_OFF_PICTURE,
+                                                        UiViewPrefabs::SWITCH_ON_PICTURE);
+}
+
+void ConfigureGlobalMap(GlobalMapWindow& window, const engine::Template& panel) {
+    window.SetPanelTemplate(panel);
+    window.SetIconPictures(UiViewPrefabs::LocationIconPictures());
+    engine::GameObject* locations =
+        engine::UiLayoutLoader::Find(window.GetGameObject(), GlobalMapWindow::LOCATIONS);
+    if (locations == nullptr) {
+        return;
+    }
+    for (int i = 0; i < UiViewPrefabs::GLOBAL_MAP_TEMPLATE_PANELS; ++i) {
+        GlobalMapWindow::CreatePanel(panel, *locations);
+    }
+}
+
 }  // namespace
+
+engine::Template UiViewPrefabs::LocationPanelTemplate(engine::Template layout) {
+    engine::Template panel;
+    panel.Name = layout.Name;
+    panel.Build = [layout = std::move(layout)](engine::GameObject& root) {
+        layout.Build(root);
+        root.AddComponent<LocationPanel>();
+    };
+    return panel;
+}
+
+std::map<std::string, std::string> UiViewPrefabs::LocationIconPictures() {
+    return {{"Suburbs", "#8BC34A"},
+            {"Dunes", "#E0B35A"},
+            {"Quarry", "#A1887F"},
+            {"Harbour", "#4FC3F7"},
+            {"Speedway", "#E57373"}};
+}
 
 std::vector<UiViewPrefab> UiViewPrefabs::LoadShipped() {
     std::vector<UiViewPrefab> prefabs;
@@ -36,6 +95,18 @@ std::vector<UiViewPrefab> UiViewPrefabs::LoadShipped() {
         button.SetDescentSpeed(INVESTMENT_BUTTON_DESCENT_SPEED);
         button.SetSideWaysSpeed(INVESTMENT_BUTTON_SIDEWAYS_SPEED);
     });
+    if (std::optional<engine::Template> panel = engine::UiLayoutLoader::Load("LocationPanel")) {
+        Add<GlobalMapWindow>(prefabs, "GlobalMapWindow", true,
+                             [panel = LocationPanelTemplate(std::move(*panel))](GlobalMapWindow& window) {
+                                 ConfigureGlobalMap(window, panel);
+                             });
+    }
+    Add<RateUsWindow>(prefabs, "RateUsWindow", true);
+    Add<SettingsWindow>(prefabs, "SettingsWindow", true, [](SettingsWindow& window) {
+        AddSwitch(window.GetGameObject(), SettingsWindow::SOUNDS_SWITCH);
+        AddSwitch(window.GetGameObject(), SettingsWindow::MUSIC_SWITCH);
+    });
+    Add<CheatsWindow>(prefabs, "CheatsWindow", true);
     Add<LevelUpEffect>(prefabs, "LevelUpEffect", true);
     Add<MoneyReceivedEffect>(prefabs, "MoneyReceivedEffect", true);
     return prefabs;

@@ -89,7 +89,7 @@ class RewardWindowCases : public RewardWindowsTest {
 };
 
 TEST_F(RewardWindowsTest, ShippedTemplatesLoadForEveryKind) {
-    EXPECT_EQ(zrv::UiViewPrefabs::LoadShipped().size(), 7u);
+    EXPECT_EQ(zrv::UiViewPrefabs::LoadShipped().size(), 11u);
     EXPECT_EQ(_ui.Log.ErrorCount(), 0u);
 }
 

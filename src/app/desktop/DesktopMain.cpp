@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/desktop/AdDiagnosticsView.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/UiView.h"
 #include "app/desktop/WorldCanvasView.h"
@@ -124,11 +125,12 @@ int RunDesktop(const HeadlessOptions& options) {
         UiView ui;
         WorldView world;
         WorldCanvasView worldCanvases;
+        AdDiagnosticsView adDiagnostics;
         std::vector<engine::Camera*> cameras;
         const double stopAfterSeconds = options.IsMinutesSet ? options.Minutes * 60.0 : -1.0;
         uint64_t last = SDL_GetPerformanceCounter();
         bool isRunning = true;
-        // A press that no widget took goes to the world (taps on cars), one frame later.
+        // A press that no button took goes to the pointer (taps on cars, swipes), one frame later.
         bool isWorldPress = false;
         while (isRunning && !engine.IsQuitRequested()) {
             bool hasClick = false;
@@ -182,8 +184,13 @@ int RunDesktop(const HeadlessOptions& options) {
                 if (worldCamera != nullptr) {
                     worldCanvases.Draw(*scene, *worldCamera, drawList, height);
                 }
-                const bool isOnWidget = ui.Draw(*scene, drawList, width, height, hasClick ? &click : nullptr);
-                if (hasClick && !isOnWidget) {
+                // The ad service's own screen lies over the game and takes the clicks while it is up.
+                const bool isDiagnosticsShown = adDiagnostics.Draw(*game.Device().Ads, width, height);
+                hasClick = hasClick && !isDiagnosticsShown;
+                ui.Draw(*scene, drawList, width, height, hasClick ? &click : nullptr);
+                // Taps count wherever they land, as on a touch screen, but a button keeps its own press;
+                // a press on a window's background can start a swipe.
+                if (hasClick && !ui.HasPressedButton()) {
                     isWorldPress = true;
                     engine.Pointer().OnPointerDown(
                         engine::PointerInput::FromTopLeft(click.x, click.y, static_cast<float>(height)));

@@ -22,6 +22,16 @@ ImU32 ToImColor(const engine::Color& color, float alpha) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a * alpha));
 }
 
+// Pictures are not drawn as textures: a picture named by a colour ("#8BC34A") tints its image.
+engine::Color ImageColor(const engine::Image& image) {
+    engine::Color picture;
+    if (image.SpriteName().empty() || !engine::Text::TryParseColor(image.SpriteName(), picture)) {
+        return image.Color();
+    }
+    const engine::Color& tint = image.Color();
+    return engine::Color(tint.r * picture.r, tint.g * picture.g, tint.b * picture.b, tint.a * picture.a);
+}
+
 }  // namespace
 
 bool UiView::Draw(engine::Scene& scene, ImDrawList& drawList, int widthPixels, int heightPixels,
@@ -43,9 +53,7 @@ bool UiView::Draw(engine::Scene& scene, ImDrawList& drawList, int widthPixels, i
             engine::Vector2(static_cast<float>(widthPixels), static_cast<float>(heightPixels)));
         DrawWidget(canvas->GetGameObject(), *canvas, drawList, static_cast<float>(heightPixels), clickPixels);
     }
-    if (_hitButton != nullptr) {
-        _hitButton->Press();
-    }
+    _hasPressedButton = _hitButton != nullptr && _hitButton->Press();
     return _isClickOnWidget;
 }
 
@@ -74,7 +82,7 @@ void UiView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas
             const float fill = image->FillAmount();
             if (fill > 0.0f) {
                 const ImVec2 fillEnd(topLeft.x + (bottomRight.x - topLeft.x) * fill, bottomRight.y);
-                drawList.AddRectFilled(topLeft, fillEnd, ToImColor(image->Color(), alpha),
+                drawList.AddRectFilled(topLeft, fillEnd, ToImColor(ImageColor(*image), alpha),
                                        6.0f * canvas.ScaleFactor());
             }
             if (clickPixels != nullptr && image->IsRaycastTarget() && !isBlocked && alpha > 0.0f &&

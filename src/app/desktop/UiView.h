@@ -22,6 +22,8 @@ class UiView {
     // when the click hit a widget that takes pointer input (so the world must not see it).
     bool Draw(engine::Scene& scene, ImDrawList& drawList, int widthPixels, int heightPixels,
               const engine::Vector2* clickPixels);
+    // The click of the last Draw pressed a button.
+    bool HasPressedButton() const { return _hasPressedButton; }
 
   private:
     void DrawWidget(engine::GameObject& object, const engine::Canvas& canvas, ImDrawList& drawList,
@@ -30,6 +32,7 @@ class UiView {
     std::vector<engine::Canvas*> _canvases;
     engine::Button* _hitButton = nullptr;
     bool _isClickOnWidget = false;
+    bool _hasPressedButton = false;
 };
 
 }  // namespace app

@@ -9,12 +9,19 @@ namespace {
 constexpr int ASYNC_LOAD_FRAMES = 3;
 }  // namespace
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { _builders[name] = std::move(builder); }
+void SceneManager::RegisterScene(const std::string& name, Builder builder) {
+    _builders[name] = std::move(builder);
+}
 
-bool SceneManager::HasScene(const std::string& name) const { return _builders.contains(name); }
+bool SceneManager::HasScene(const std::string& name) const {
+    return _builders.contains(name);
+}
 
 Scene& SceneManager::LoadSceneNow(const std::string& name) {
     const auto it = _builders.find(name);
+    if (_firstSceneName.empty()) {
+        _firstSceneName = name;
+    }
     _active.reset();  // tear the old scene down before the new one is composed
     _active = std::make_unique<Scene>(name);
     if (it == _builders.end()) {
@@ -45,7 +52,8 @@ void SceneManager::ProcessPendingLoad() {
     }
     if (_pendingFrames > 0) {
         --_pendingFrames;
-        _pending->Progress = 0.9f * static_cast<float>(ASYNC_LOAD_FRAMES - _pendingFrames) / ASYNC_LOAD_FRAMES;
+        _pending->Progress =
+            0.9f * static_cast<float>(ASYNC_LOAD_FRAMES - _pendingFrames) / ASYNC_LOAD_FRAMES;
         return;
     }
     std::shared_ptr<SceneLoadOperation> op = std::move(_pending);

@@ -20,7 +20,7 @@ struct SceneLoadOperation {
 // active at a time; loading another replaces it at the end of a frame: the old scene is torn down, the new
 // one built and awakened, and its components start on the next frame.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
 
     void RegisterScene(const std::string& name, Builder builder);
@@ -33,6 +33,10 @@ public:
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
     // Loads `name` at the end of this frame.
     void LoadScene(const std::string& name);
+    // The first scene this manager loaded (the application's entry scene); empty before any load.
+    const std::string& FirstSceneName() const { return _firstSceneName; }
+    // Loads the first scene again at the end of this frame: the application starts over in this process.
+    void LoadFirstScene() { LoadScene(_firstSceneName); }
 
     Scene* ActiveScene() const { return _active.get(); }
     // Called by the engine at the end of each frame.
@@ -40,11 +44,12 @@ public:
     // Tears the active scene down (shutdown).
     void UnloadActive();
 
-private:
+  private:
     std::map<std::string, Builder> _builders;
     std::unique_ptr<Scene> _active;
     std::shared_ptr<SceneLoadOperation> _pending;
     int _pendingFrames = 0;
+    std::string _firstSceneName;
 };
 
 }  // namespace engine

@@ -1,0 +1,39 @@
+#include "app/desktop/AdDiagnosticsView.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "engine/ads/LocalRewardedAdService.h"
+
+namespace app {
+namespace {
+
+// The UI font is loaded large; the diagnostics read best at about a third of it.
+constexpr float FONT_SCALE = 0.35f;
+
+}  // namespace
+
+bool AdDiagnosticsView::Draw(engine::IRewardedAdService& ads, int widthPixels, int heightPixels) {
+    auto* local = dynamic_cast<engine::LocalRewardedAdService*>(&ads);
+    if (local == nullptr || !local->IsDiagnosticsScreenShown()) {
+        return false;
+    }
+    const float width = static_cast<float>(widthPixels);
+    const float height = static_cast<float>(heightPixels);
+    ImGui::SetNextWindowPos(ImVec2(width * 0.05f, height * 0.1f));
+    ImGui::SetNextWindowSize(ImVec2(width * 0.9f, height * 0.8f));
+    ImGui::Begin("Ad service diagnostics", nullptr,
+                 ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
+    ImGui::SetWindowFontScale(FONT_SCALE);
+    const std::string text = local->DiagnosticsText();
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::Spacing();
+    if (ImGui::Button("Close", ImVec2(width * 0.3f, 0.0f))) {
+        local->HideDiagnosticsScreen();
+    }
+    ImGui::End();
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "economy/EconomyTestFixture.h"
+#include "economy/GameController.h"
+#include "engine/device/UrlOpener.h"
+#include "engine/scene/Camera.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/SettingsStore.h"
+#include "services/GameEffects.h"
+
+namespace zrv::testing {
+
+// The main-scene slice the map, settings and cheats windows run in: five locations ("First" shown,
+// opening levels 1 to 5 in order), game effects and the game controller, composed as the game does.
+// The process-wide settings store lives in this test's directory. Frames drive this scene by hand.
+class WindowsFixture : public EconomyFixture {
+  public:
+    static constexpr const char* LOCATIONS[] = {"First", "Second", "Third", "Fourth", "Fifth"};
+    static constexpr float FRAME = 0.125f;
+
+    WindowsFixture() {
+        std::filesystem::create_directories(Directory / "data");
+        engine::DataDirectory::Set(Directory / "data");
+        engine::SettingsStore::ResetDefault();
+        Bus.DeclareSignal<CameraChangedSignal>(true);
+        Bus.DeclareSignal<LevelUpSignal>(true);
+        int openingLevel = 1;
+        for (const char* name : LOCATIONS) {
+            AddLocation(name);
+            LocationRow(name).OpeningLevel = openingLevel++;
+        }
+        Portfolio->SetLastOpenedLocation(LOCATIONS[0]);
+        Effects = &Scene.CreateObject("GameEffects").AddComponent<GameEffects>();
+        Container.BindInstance(*Effects);
+        Container.BindInstance<engine::IUrlOpener>(Opener);
+        Controller = &Scene.CreateObject("GameController").AddComponent<GameController>();
+        Controller->MainCamera = &Scene.CreateObject("Main Camera").AddComponent<engine::Camera>();
+        Container.BindInstance(*Controller);
+    }
+    ~WindowsFixture() override { engine::SettingsStore::ResetDefault(); }
+
+    // One frame of the engine, then this scene's starts, updates and removals.
+    void Frames(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            Engine.Frame(FRAME);
+            Scene.RunPendingStarts();
+            Scene.RunUpdate(FRAME);
+            Scene.ProcessDestroyed();
+        }
+    }
+
+    GameEffects* Effects = nullptr;
+    GameController* Controller = nullptr;
+    engine::UrlOpener Opener{""};
+};
+
+}  // namespace zrv::testing
