@@ -27,7 +27,7 @@ bool AdDiagnosticsView::Draw(engine::IRewardedAdService& ads, int widthPixels, i
                  ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
     ImGui::SetWindowFontScale(FONT_SCALE);
     const std::string text = local->DiagnosticsText();
-    ImGui::TextUnformatted(text.c_str());
+    ImGui::TextWrapped("%s", text.c_str());
     ImGui::Spacing();
     if (ImGui::Button("Close", ImVec2(width * 0.3f, 0.0f))) {
         local->HideDiagnosticsScreen();
