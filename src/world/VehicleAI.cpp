@@ -115,6 +115,10 @@ void VehicleAI::OnSpawned(const VehicleSpawnData& vehicleData) {
     _vehiclesLayerMask = engine::Layers::GetMask({"Vehicles"});
     if (_rigidBody != nullptr) {
         _rigidBody->SetCenterOfMass(_settings.CenterOfMass);
+        // A pooled body keeps its motion through the pool: without this a new life would start with the
+        // last one's death throw and spin and be flung off the track at its first ground contact.
+        _rigidBody->SetVelocity(Vector3::Zero());
+        _rigidBody->SetAngularVelocity(Vector3::Zero());
     }
     _collidingVehicles.fill(nullptr);
 

@@ -72,7 +72,7 @@ class VehicleAI : public engine::Component, public IVehicleAI {
                   std::vector<engine::WheelCollider*> wheels, const engine::MeshRenderer& spawnBounds);
 
     // Resets the AI for a new life on `vehicleData.Path`, heading for waypoint `vehicleData.PathNode`
-    // (clamped into its list).
+    // (clamped into its list), with the body at rest.
     void OnSpawned(const VehicleSpawnData& vehicleData) override;
     // Cancels every timer and retry of the life.
     void OnDespawned() override;

@@ -145,11 +145,18 @@ TEST_F(DrivenVehicleTest, TapBoostsThroughTheAIAndDeathThrowsTheCar) {
     Seconds(5.1f);
     ASSERT_EQ(_destroyed.Fired.size(), 1u);
 
-    // The next life from the pool starts clean.
+    // The next life from the pool starts clean, and at rest: the death spin of the last life is gone.
     zrv::Car& next = Spawn();
     EXPECT_FALSE(AI(next).IsOnBoost());
     EXPECT_FLOAT_EQ(AI(next).CurrentTorque(), 2500.0f);
     EXPECT_TRUE(next.IsAlive());
+    const engine::Rigidbody& body = *next.GetGameObject().GetComponent<engine::Rigidbody>();
+    EXPECT_EQ(body.AngularVelocity(), Vector3::Zero());
+    EXPECT_EQ(body.Velocity(), Vector3::Zero());
+    Seconds(2.0f);
+    EXPECT_TRUE(AI(next).IsOnGround());
+    EXPECT_LT(body.Velocity().Magnitude(), 20.0f);
+    EXPECT_LT(body.AngularVelocity().Magnitude(), 3.0f);
 }
 
 }  // namespace

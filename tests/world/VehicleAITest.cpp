@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "balance/VehiclesBalanceConfig.h"
@@ -226,6 +228,53 @@ TEST_F(VehicleAITest, DrivenWheelsHoldTheCapAndWaypointFactorsChangeIt) {
     EXPECT_FLOAT_EQ(ai.CurrentMaxSpeed(), 30.0f);
 }
 
+TEST_F(VehicleAITest, AWheelExactlyAtTheCapIsFreedBelowItPowered) {
+    // A cap of 1 km/h times the coefficient: the test sets the cap to the exact whole km/h that the next
+    // step reads off wheel 0.
+    VehicleDriveTuning s = CityTuning();
+    s.MaxSpeed = 1.0f;
+    _services.SpeedCoefficient = 60.0f;
+    VehicleAI& ai = SpawnCar(&StraightPath(), {0.0f, 0.5f, 0.0f}, s);
+    StepSeconds(2.0f);
+    const engine::WheelCollider& wheel = *ai.GetWheel(0);
+    struct Case {
+        float CapAboveWheel;
+        zrv::WheelState Expected;
+    };
+    for (const Case c : {Case{0.0f, zrv::WheelState::Free}, Case{1.0f, zrv::WheelState::Powered},
+                         Case{0.0f, zrv::WheelState::Free}}) {
+        const float reading = VehicleAI::WheelSpeed(wheel.Radius(), wheel.Rpm());
+        ASSERT_GT(reading, 10.0f);
+        _services.SpeedCoefficient = reading + c.CapAboveWheel;
+        ai.UpdateValues();
+        Step();
+        SCOPED_TRACE("wheel " + std::to_string(reading) + " km/h, cap " +
+                     std::to_string(ai.CurrentMaxSpeed()));
+        EXPECT_EQ(ai.GetWheelState(0), c.Expected);
+        EXPECT_EQ(wheel.MotorTorque(), c.Expected == zrv::WheelState::Powered ? 2500.0f : 0.0f);
+    }
+}
+
+TEST_F(VehicleAITest, ABodyExactlyAtMaxMagnitudeMayStillBePowered) {
+    struct Case {
+        float MaxMagnitude;
+        zrv::WheelState Expected;
+    };
+    const Case cases[] = {{10.0f, zrv::WheelState::Powered}, {9.99f, zrv::WheelState::Free}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        VehicleDriveTuning s = CityTuning();
+        s.MaxMagnitude = cases[i].MaxMagnitude;
+        const float x = 20.0f * static_cast<float>(i);
+        VehicleAI& ai = SpawnCar(&StraightPath(x), {x, 0.5f, 0.0f}, s);
+        Step(5);
+        ASSERT_EQ(ai.GetWheelState(0), zrv::WheelState::Powered);
+        // The step reads the body's speed before it integrates: exactly 10 m/s.
+        ai.GetGameObject().GetComponent<engine::Rigidbody>()->SetVelocity({0.0f, 0.0f, 10.0f});
+        Step();
+        EXPECT_EQ(ai.GetWheelState(0), cases[i].Expected) << "max magnitude " << cases[i].MaxMagnitude;
+    }
+}
+
 TEST_F(VehicleAITest, BodyFasterThanMaxMagnitudeCutsTheMotors) {
     VehicleDriveTuning s = CityTuning();
     s.MaxMagnitude = 5.0f;
@@ -260,6 +309,7 @@ struct AvoidCase {
     float TargetX;        // where the road leads, sideways
     float ExpectedSteer;  // in units of the maximum steer angle
     bool HasLeftSideWall = false;
+    bool IsStill = false;  // the car stays where it is, so its road stays straight ahead
 };
 
 class VehicleAIAvoidTest : public VehicleAITest, public ::testing::WithParamInterface<AvoidCase> {};
@@ -283,7 +333,11 @@ TEST_P(VehicleAIAvoidTest, ForwardProbesSteerAwayFromABlocker) {
     }
     CollisionCounter& hits = blocker->AddComponent<CollisionCounter>();
     // Spawned on its wheels, so the sensors (1 m above the car's origin) are at the parked car's height.
-    VehicleAI& ai = SpawnCar(&StraightPath(c.TargetX), {0.0f, 0.0f, 0.0f}, CityTuning());
+    VehicleDriveTuning tuning = CityTuning();
+    if (c.IsStill) {
+        tuning.MaxSpeed = 0.0f;
+    }
+    VehicleAI& ai = SpawnCar(&StraightPath(c.TargetX), {0.0f, 0.0f, 0.0f}, tuning);
     Step(8);  // 3 degrees a step: the steer angle settles within five steps
     EXPECT_NEAR(ai.GetWheel(0)->SteerAngle(), c.ExpectedSteer * 25.0f, 0.01f);
     EXPECT_EQ(ai.GetWheel(1)->SteerAngle(), ai.GetWheel(0)->SteerAngle());
@@ -305,7 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Both probes: half a turn the way the road goes.
         AvoidCase{"BothTowardsTheRoad", {0.0f, 1.0f, 6.0f}, {4.0f, 2.0f, 1.0f}, -20.0f, -0.5f},
         // Left forward probe and left side probe: 0.5 + 0.15.
-        AvoidCase{"LeftWithSideWall", {-1.5f, 1.0f, 6.0f}, {1.4f, 2.0f, 1.0f}, 0.0f, 0.65f, true}),
+        AvoidCase{"LeftWithSideWall", {-1.5f, 1.0f, 6.0f}, {1.4f, 2.0f, 1.0f}, 0.0f, 0.65f, true},
+        // Beside the right sensor only: the forward probes pass it, the right side probe turns away.
+        AvoidCase{"RightSideOnly", {2.5f, 1.0f, 2.0f}, {1.0f, 2.0f, 1.0f}, 0.0f, -0.15f, false, true}),
     [](const ::testing::TestParamInfo<AvoidCase>& info) { return info.param.Name; });
 
 TEST_F(VehicleAITest, BothSideProbesHittingCancelOut) {
@@ -319,12 +375,54 @@ TEST_F(VehicleAITest, BothSideProbesHittingCancelOut) {
     EXPECT_NEAR(ai.GetWheel(0)->SteerAngle(), 0.0f, 0.01f);
 }
 
+TEST_F(VehicleAITest, BothForwardProbesWithTheRoadStraightAheadTurnEitherWay) {
+    // Eight cars in their own lanes, each facing a wall across both probes with its road exactly ahead
+    // (desired angle 0): every one heads for half a lock, the side drawn at random.
+    engine::Random::Seed(3);
+    std::vector<VehicleAI*> cars;
+    for (int lane = 0; lane < 8; ++lane) {
+        const float x = 20.0f * static_cast<float>(lane);
+        GameObject& wall = _scene->CreateObject("Wall");
+        wall.SetLayer(engine::Layers::VEHICLES);
+        wall.GetTransform().SetPosition({x, 1.0f, 6.0f});
+        wall.AddComponent<engine::BoxCollider>(Vector3{4.0f, 2.0f, 1.0f});
+        VehicleDriveTuning s = CityTuning();
+        s.MaxSpeed = 0.0f;
+        cars.push_back(&SpawnCar(&StraightPath(x), {x, 0.0f, 0.0f}, s));
+    }
+    Step();  // the first step sees the exact spawn pose: 3 degrees towards +12.5 or -12.5
+    int right = 0;
+    for (const VehicleAI* car : cars) {
+        const float angle = car->GetWheel(0)->SteerAngle();
+        EXPECT_NEAR(std::abs(angle), 3.0f, 1e-4f);
+        right += angle > 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(right, 0);
+    EXPECT_LT(right, 8);
+}
+
 TEST_F(VehicleAITest, NoAvoidanceOnTheStartingPath) {
     ParkCar({-1.6f, 0.0f, 9.0f});
     zrv::Path& path = CreatePath({{0.0f, 0.0f, 400.0f}}, {{0.0f, 0.0f, 200.0f}});
     VehicleAI& ai = SpawnCar(&path, {0.0f, 0.5f, 0.0f}, CityTuning(), 0, true);
     Step(8);
     EXPECT_NEAR(ai.GetWheel(0)->SteerAngle(), 0.0f, 0.05f);
+}
+
+TEST_F(VehicleAITest, AvoidanceStartsOnTheStepAfterTheStartingPathEnds) {
+    ParkCar({-1.6f, 0.0f, 9.0f});  // ahead on the left: half a lock to the right once avoidance is on
+    zrv::Path& path = CreatePath({{0.0f, 0.0f, 400.0f}}, {{0.0f, 0.0f, 1.0f}});
+    VehicleDriveTuning s = CityTuning();
+    s.MaxSpeed = 0.0f;
+    VehicleAI& ai = SpawnCar(&path, {0.0f, 0.0f, 0.0f}, s, 0, true);
+    ASSERT_TRUE(ai.IsOnStartingPath());
+    // The one starting node is within reach: the first step steers without avoidance, then joins the lap.
+    Step();
+    EXPECT_FALSE(ai.IsOnStartingPath());
+    EXPECT_EQ(ai.CurrentNode(), 0);
+    EXPECT_NEAR(ai.GetWheel(0)->SteerAngle(), 0.0f, 1e-4f);
+    Step(7);
+    EXPECT_NEAR(ai.GetWheel(0)->SteerAngle(), 12.5f, 0.01f);
 }
 
 TEST_F(VehicleAITest, SteerAngleIsClampedAndTurnsAtTheSteeringSpeed) {
@@ -368,6 +466,33 @@ TEST_F(VehicleAITest, BoostDoublesTorqueAndRaisesTheCapForItsTime) {
     EXPECT_FLOAT_EQ(ai.CurrentTorque(), 2500.0f);
     EXPECT_FLOAT_EQ(ai.CurrentMaxSpeed(), 40.0f);
     EXPECT_GT(ai.Velocity() * 3.6f, 40.0f);  // the boost really drove faster than the cap
+}
+
+TEST_F(VehicleAITest, BoostSpanningAWaypointLeavesTheCapLowUntilTheNextOne) {
+    zrv::Path& path = CreatePath({{0.0f, 0.0f, 25.0f}, {0.0f, 0.0f, 80.0f}, {0.0f, 0.0f, 400.0f}});
+    VehicleAI& ai = SpawnCar(&path, {0.0f, 0.5f, 0.0f}, CityTuning());
+    StepSeconds(1.0f);
+    ASSERT_EQ(ai.CurrentNode(), 0);
+    const float m = zrv::VehiclesBalanceConfig::Instance()->GetById("Car")->BoostSpeedModifier;
+    ai.Boost(nullptr);
+    EXPECT_FLOAT_EQ(ai.CurrentMaxSpeed(), 40.0f * m);
+
+    auto stepWhile = [&](auto condition) {
+        for (int i = 0; i < 1000 && condition(); ++i) {
+            Step();
+        }
+    };
+    stepWhile([&] { return ai.IsOnBoost() && ai.CurrentNode() == 0; });
+    ASSERT_TRUE(ai.IsOnBoost()) << "node 0 was reached only after the boost";
+    // The waypoint recomputed the cap without the boost factor...
+    EXPECT_FLOAT_EQ(ai.CurrentMaxSpeed(), 40.0f);
+    stepWhile([&] { return ai.IsOnBoost(); });
+    // ...and the boost's end divides it all the same.
+    ASSERT_EQ(ai.CurrentNode(), 1);
+    EXPECT_FLOAT_EQ(ai.CurrentMaxSpeed(), 40.0f / m);
+    stepWhile([&] { return ai.CurrentNode() == 1; });
+    ASSERT_EQ(ai.CurrentNode(), 2);
+    EXPECT_FLOAT_EQ(ai.CurrentMaxSpeed(), 40.0f);
 }
 
 TEST_F(VehicleAITest, BoostCutShortByDespawnLeavesTheNextLifeWithTheTemplateTorque) {

@@ -36,6 +36,10 @@ constexpr int CONTACT_CAPACITY = 4096;
 constexpr int EVENT_CAPACITY = 1024;
 constexpr int PAIR_CAPACITY = 4096;
 constexpr int TRIGGER_OVERLAP_CAPACITY = 128;
+// The solver's per-island pools: bodies, contact points and their friction rows in one island.
+constexpr int SOLVER_BODY_CAPACITY = 256;
+constexpr int SOLVER_CONTACT_CAPACITY = 1024;
+constexpr int SOLVER_FRICTION_CAPACITY = 2 * SOLVER_CONTACT_CAPACITY;
 constexpr int ALL_FILTER = static_cast<int>(Layers::ALL_LAYERS);
 // Bullet damps a wheel's rotation by this factor after every step; undone when reading the rpm.
 constexpr float WHEEL_ROTATION_DAMPING = 0.99f;
@@ -72,6 +76,42 @@ class PresizedDispatcher : public btCollisionDispatcher {
     explicit PresizedDispatcher(btCollisionConfiguration* configuration)
         : btCollisionDispatcher(configuration) {
         m_manifoldsPtr.reserve(CONTACT_CAPACITY);
+    }
+};
+
+// The solver grows its pools to the largest island seen so far, one new high at a time: cars bunching
+// up in a race would otherwise allocate in the step now and then, long after warm-up.
+class PresizedSolver : public btSequentialImpulseConstraintSolver {
+  public:
+    PresizedSolver() {
+        m_tmpSolverBodyPool.reserve(SOLVER_BODY_CAPACITY);
+        m_tmpSolverContactConstraintPool.reserve(SOLVER_CONTACT_CAPACITY);
+        m_orderTmpConstraintPool.reserve(SOLVER_CONTACT_CAPACITY);
+        m_tmpSolverContactFrictionConstraintPool.reserve(SOLVER_FRICTION_CAPACITY);
+        m_orderFrictionConstraintPool.reserve(SOLVER_FRICTION_CAPACITY);
+    }
+};
+
+// Bullet empties its list of predictive (continuous collision) contacts with clear(), which frees it, so
+// every step with a fast body near another allocated it anew. This keeps the list's memory instead.
+class PresizedDynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    PresizedDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                          btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+        m_predictiveManifolds.reserve(SOLVER_CONTACT_CAPACITY);
+    }
+
+  protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+            m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
+        }
+        m_predictiveManifolds.resizeNoInitialize(0);
+        if (m_nonStaticRigidBodies.size() > 0) {
+            createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(),
+                                             timeStep);
+        }
     }
 };
 
@@ -163,9 +203,9 @@ PhysicsWorld::PhysicsWorld()
       _dispatcher(std::make_unique<PresizedDispatcher>(_configuration.get())),
       _pairCache(std::make_unique<btHashedOverlappingPairCache>()),
       _broadphase(std::make_unique<btDbvtBroadphase>(_pairCache.get())),
-      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                       _configuration.get())),
+      _solver(std::make_unique<PresizedSolver>()),
+      _world(std::make_unique<PresizedDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                     _configuration.get())),
       _ghostPairCallback(std::make_unique<btGhostPairCallback>()),
       _filterCallback(std::make_unique<LayerFilterCallback>()) {
     _world->setGravity(btVector3(0, GRAVITY, 0));

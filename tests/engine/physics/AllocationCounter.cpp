@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include <LinearMath/btAlignedAllocator.h>
+#include <gmp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +50,20 @@ void* BulletAllocate(size_t size) {
 }
 
 void BulletFree(void* p) {
+    std::free(p);
+}
+
+void* GmpAllocate(size_t size) {
+    Note();
+    return std::malloc(size);
+}
+
+void* GmpReallocate(void* p, size_t /*oldSize*/, size_t newSize) {
+    Note();
+    return std::realloc(p, newSize);
+}
+
+void GmpFree(void* p, size_t /*size*/) {
     std::free(p);
 }
 }  // namespace
@@ -119,9 +134,10 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 namespace zrv_test {
 
 AllocationCounter::AllocationCounter() {
-    // Bullet's raw allocator forwards to malloc and free as its default does, so memory taken before
-    // the switch is still freed correctly.
+    // Bullet's raw allocator and GMP's (the money type) forward to malloc and free as their defaults do,
+    // so memory taken before the switch is still freed correctly.
     btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+    mp_set_memory_functions(GmpAllocate, GmpReallocate, GmpFree);
     g_count = 0;
     g_isCounting = true;
 }
@@ -129,6 +145,7 @@ AllocationCounter::AllocationCounter() {
 AllocationCounter::~AllocationCounter() {
     g_isCounting = false;
     btAlignedAllocSetCustom(nullptr, nullptr);
+    mp_set_memory_functions(nullptr, nullptr, nullptr);
 }
 
 uint64_t AllocationCounter::Count() const {

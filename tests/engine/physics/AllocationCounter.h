@@ -4,7 +4,7 @@
 
 namespace zrv_test {
 
-// Counts heap allocations (global operator new and Bullet's allocator) while a scope is alive.
+// Counts heap allocations (global operator new, Bullet's and GMP's allocators) while a scope is alive.
 // Main thread only.
 class AllocationCounter {
   public:

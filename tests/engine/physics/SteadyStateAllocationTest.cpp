@@ -58,4 +58,37 @@ TEST_F(SteadyStateAllocationTest, TwentyFiveCarsStepAndQueryWithoutHeapAllocatio
     EXPECT_GE(found, 2 * 25 * 100);
 }
 
+TEST_F(SteadyStateAllocationTest, APileUpRunAgainAllocatesNothing) {
+    // A column of cars driven fast into a wall and into each other: islands of touching bodies, many
+    // contacts, and continuous-collision (predictive) contacts as the fast bodies arrive. The first run
+    // grows the buffers; the same run again must not allocate.
+    CreateGround(300.0f);
+    CreateBox({0.0f, 1.5f, 60.0f}, {20.0f, 3.0f, 2.0f});
+    constexpr int CARS = 12;
+    std::vector<engine::GameObject*> cars;
+    auto start = [](int i) { return Vector3{(i % 2) * 1.0f - 0.5f, 0.5f, -8.0f * static_cast<float>(i)}; };
+    for (int i = 0; i < CARS; ++i) {
+        cars.push_back(&SpawnCar(start(i)));
+    }
+    auto run = [&] {
+        Settle();
+        for (engine::GameObject* car : cars) {
+            zrv_test::SetMotorTorque(*car, 3000.0f);
+        }
+        StepSeconds(8.0f);
+        EXPECT_GT(cars.back()->GetTransform().Position().z, 40.0f) << "the column never reached the wall";
+        for (int i = 0; i < CARS; ++i) {
+            zrv_test::SetMotorTorque(*cars[i], 0.0f);
+            cars[i]->GetTransform().SetPositionAndRotation(start(i), engine::Quaternion::Identity());
+            auto* body = cars[i]->GetComponent<engine::Rigidbody>();
+            body->SetVelocity(Vector3::Zero());
+            body->SetAngularVelocity(Vector3::Zero());
+        }
+    };
+    run();
+    zrv_test::AllocationCounter counter;
+    run();
+    EXPECT_EQ(counter.Count(), 0u);
+}
+
 }  // namespace

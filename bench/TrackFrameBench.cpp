@@ -1,0 +1,111 @@
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/GameApplication.h"
+#include "economy/MapToken.h"
+#include "economy/PortfolioManager.h"
+#include "engine/core/Engine.h"
+#include "engine/di/Container.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/DataDirectory.h"
+#include "world/Location.h"
+#include "world/LocationsManager.h"
+#include "world/track/LocationTemplate.h"
+#include "world/track/TrackLoader.h"
+
+// One frame of the running game on a full track: the headless game (no drawing) on its first track with
+// the cars level at N, so N cars race with their AI, the physics step and its collisions, finish-line
+// crossings and their payouts, respawns, every per-frame watcher, timer and tick of the game, the
+// heads-up display and world-space texts as far as the main scene has them, and the follow camera.
+// A frame of 0.02 s holds exactly one physics step, so the time compares with BM_PhysicsStep/N of
+// PhysicsBench, the bare physics floor of the same number of cars.
+namespace {
+
+constexpr float FRAME_SECONDS = 0.02f;
+
+class FullTrack {
+  public:
+    explicit FullTrack(int cars)
+        : _directory(std::filesystem::temp_directory_path() /
+                     ("zrv-bench-track-" + std::to_string(::getpid()) + "-" + std::to_string(cars))) {
+        engine::Log::SetStderrEnabled(false);
+        std::filesystem::remove_all(_directory);
+        std::filesystem::create_directories(_directory);
+        engine::DataDirectory::Set(_directory);
+        zrv::PortfolioManager::ResetInstance();
+        _engine = std::make_unique<engine::Engine>();
+        _game.emplace(*_engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
+
+        const std::string track = zrv::TrackLoader::LoadAll().front().LocationName;
+        std::shared_ptr<zrv::MapToken> record = zrv::MapToken::CreateNew(track);
+        record->CarsLevel = cars;
+        zrv::PortfolioManager::Instance().UpdateMapData(record);
+        _game->Start();
+        for (int i = 0; i < 120 && !IsMainActive(); ++i) {
+            Frame();
+        }
+        // One spawn every 2 s at best; then a few laps so that pools and buffers have their working size.
+        for (int i = 0; i < 50 * 300 && IsMainActive() && Cars() < cars; ++i) {
+            Frame();
+        }
+        for (int i = 0; i < 50 * 20; ++i) {
+            Frame();
+        }
+    }
+    ~FullTrack() {
+        _game->Shutdown();
+        zrv::PortfolioManager::Instance().WaitForSave();
+        _game.reset();
+        _engine.reset();
+        zrv::PortfolioManager::ResetInstance();
+        std::error_code ec;
+        std::filesystem::remove_all(_directory, ec);
+    }
+    FullTrack(const FullTrack&) = delete;
+    FullTrack& operator=(const FullTrack&) = delete;
+
+    void Frame() { _engine->Frame(FRAME_SECONDS); }
+
+    int Cars() {
+        engine::Scene* scene = _engine->ActiveScene();
+        engine::Container* container = scene != nullptr ? engine::Container::Of(*scene) : nullptr;
+        auto* locations = container != nullptr ? container->TryResolve<zrv::LocationsManager>() : nullptr;
+        const zrv::Location* current = locations != nullptr ? locations->CurrentLocation() : nullptr;
+        return current != nullptr ? static_cast<int>(current->ActiveVehicles.size()) : 0;
+    }
+
+  private:
+    bool IsMainActive() const {
+        return _engine->ActiveScene() != nullptr &&
+               _engine->ActiveScene()->Name() == zrv::GameApplication::MAIN_SCENE;
+    }
+
+    std::filesystem::path _directory;
+    std::unique_ptr<engine::Engine> _engine;
+    std::optional<zrv::GameApplication> _game;
+};
+
+void BM_TrackFrame(benchmark::State& state) {
+    FullTrack track(static_cast<int>(state.range(0)));
+    if (track.Cars() != state.range(0)) {
+        state.SkipWithError("the track never filled up");
+        return;
+    }
+    for (auto _ : state) {
+        track.Frame();
+    }
+    state.counters["cars"] = static_cast<double>(track.Cars());
+    state.counters["cpu_per_simulated_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * FRAME_SECONDS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TrackFrame)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
