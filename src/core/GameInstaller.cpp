@@ -23,6 +23,7 @@
 #include "services/GameEffects.h"
 #include "services/RewardedAdsController.h"
 #include "ui/UiManager.h"
+#include "ui/hud/HUDController.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "ui/worldspace/FlyOffTextController.h"
 #include "ui/worldspace/FlyOffTextTemplate.h"
@@ -61,6 +62,9 @@ void GameInstaller::BindInstancesAndServices(engine::Container& container) {
     container.BindInstance(*_references.LocationsManager);
     container.BindInstance(*_references.MainCamera);
     container.BindInstance(*_references.AudioManager);
+    if (_references.HUD != nullptr) {
+        container.BindInstance(*_references.HUD);
+    }
 
     container.BindExecutionOrder<UpgradesManager>(-10);
     container.BindExecutionOrder<ActualGameState>(-8);

@@ -10,6 +10,7 @@ struct DeviceServices;
 class AudioManager;
 class GameController;
 class GameEffects;
+class HUDController;
 class LocationsManager;
 class UiManager;
 
@@ -24,6 +25,7 @@ struct GameSceneReferences {
     zrv::LocationsManager* LocationsManager = nullptr;
     engine::Camera* MainCamera = nullptr;
     zrv::AudioManager* AudioManager = nullptr;
+    zrv::HUDController* HUD = nullptr;
 };
 
 }  // namespace zrv

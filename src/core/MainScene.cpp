@@ -1,6 +1,7 @@
 #include "core/MainScene.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/DeviceServices.h"
@@ -17,16 +18,21 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayoutLoader.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
 #include "services/NotificationsController.h"
 #include "ui/UiManager.h"
 #include "ui/UiViewPrefabs.h"
+#include "ui/hud/HUDController.h"
 #include "world/LocationsManager.h"
 #include "world/track/TrackLoader.h"
 
 namespace zrv {
 namespace {
+
+constexpr int HUD_CANVAS_SORT_ORDER = 0;
+constexpr int WINDOWS_CANVAS_SORT_ORDER = 10;
 
 void BuildAudio(engine::Scene& scene, GameSceneReferences& references) {
     AudioManager& audio = scene.CreateObject("AudioManager").AddComponent<AudioManager>();
@@ -44,7 +50,7 @@ void BuildWindows(engine::Scene& scene, GameSceneReferences& references) {
     engine::GameObject& canvas = scene.CreateObject("WindowsCanvas");
     engine::Canvas& canvasWidget = canvas.AddComponent<engine::Canvas>();
     canvasWidget.SetReferenceResolution(engine::Vector2(1080.0f, 1920.0f));
-    canvasWidget.SetSortOrder(10);
+    canvasWidget.SetSortOrder(WINDOWS_CANVAS_SORT_ORDER);
     canvas.AddComponent<engine::RectTransform>().Stretch();
     std::vector<engine::GameObject*> layers;
     for (const char* name : {"BottomCanvas", "TopCanvas"}) {
@@ -58,6 +64,21 @@ void BuildWindows(engine::Scene& scene, GameSceneReferences& references) {
     references.UiManager = &manager;
 }
 
+// The heads-up display on a screen-space canvas of its own, drawn below the windows.
+void BuildHud(engine::Scene& scene, GameSceneReferences& references) {
+    engine::GameObject& canvas = scene.CreateObject("HUDCanvas");
+    engine::Canvas& canvasWidget = canvas.AddComponent<engine::Canvas>();
+    canvasWidget.SetReferenceResolution(engine::Vector2(1080.0f, 1920.0f));
+    canvasWidget.SetSortOrder(HUD_CANVAS_SORT_ORDER);
+    canvas.AddComponent<engine::RectTransform>().Stretch();
+    // Without its layout (an error line already said why) the HUD is an empty object that reports what it
+    // lacks and stays inert.
+    std::optional<engine::Template> layout = engine::UiLayoutLoader::Load("HUD");
+    engine::GameObject& root =
+        layout ? scene.Instantiate(*layout, &canvas) : scene.CreateObject("HUD", &canvas);
+    references.HUD = &HUDController::AddTo(root);
+}
+
 }  // namespace
 
 void MainScene::Build(engine::Scene& scene, DeviceServices& device) {
@@ -68,6 +89,7 @@ void MainScene::Build(engine::Scene& scene, DeviceServices& device) {
     // The scene's single objects, as the scene description places them.
     BuildAudio(scene, *references);
     BuildWindows(scene, *references);
+    BuildHud(scene, *references);
     references->GameEffects = &scene.CreateObject("GameEffects").AddComponent<GameEffects>();
     LocationsManager& locations = scene.CreateObject("LocationsManager").AddComponent<LocationsManager>();
     locations.Locations = TrackLoader::LoadAll();

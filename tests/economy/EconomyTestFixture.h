@@ -60,6 +60,10 @@ class FakeAdsController final : public IAdsController {
         }
         _pending = std::move(handler);
     }
+    // A load notice: tells the OnRewardedVideoLoaded listeners, as the real controller does.
+    void NotifyLoaded() { _loaded.Invoke(); }
+    size_t LoadedListenerCount() const { return _loaded.Count(); }
+
     // Ends the video that is showing with `state`; false when none is.
     bool Finish(AdState state) {
         if (!_pending) {
@@ -93,7 +97,7 @@ class EconomyFixture : public ::testing::Test {
         d.DataDirectory = Directory.Path();
         d.Scheduler = &Engine.GetScheduler();
         d.Settings = [this]() -> engine::SettingsStore& { return Settings; };
-        d.Experience = [] { return ExperienceTerms{3, 10}; };
+        d.Experience = [this] { return LevelTerms; };
         d.WriteFile = [this](const std::filesystem::path& path, std::string_view contents,
                              std::string* error) {
             ++SaveWrites;
@@ -251,6 +255,8 @@ class EconomyFixture : public ::testing::Test {
                                               AudioBackend.PlayedEffects().end(), UPGRADE_CLIP));
     }
 
+    // The experience bar of every level: Bias + Step × level.
+    ExperienceTerms LevelTerms{3, 10};
     engine::Engine Engine;
     support::TempDirectory Directory;
     engine::SettingsStore Settings{Directory / "settings.json"};

@@ -32,6 +32,17 @@ engine::Color ImageColor(const engine::Image& image) {
     return engine::Color(tint.r * picture.r, tint.g * picture.g, tint.b * picture.b, tint.a * picture.a);
 }
 
+// A button that does not take presses is drawn darker, as a disabled button looks.
+engine::Color ButtonTint(const engine::GameObject& object, const engine::Color& color) {
+    const engine::Button* button = object.GetComponent<engine::Button>();
+    if (button == nullptr || button->IsInteractable()) {
+        return color;
+    }
+    constexpr float DISABLED_SHADE = 0.45f;
+    return engine::Color(color.r * DISABLED_SHADE, color.g * DISABLED_SHADE, color.b * DISABLED_SHADE,
+                         color.a);
+}
+
 }  // namespace
 
 bool UiView::Draw(engine::Scene& scene, ImDrawList& drawList, int widthPixels, int heightPixels,
@@ -82,7 +93,8 @@ void UiView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas
             const float fill = image->FillAmount();
             if (fill > 0.0f) {
                 const ImVec2 fillEnd(topLeft.x + (bottomRight.x - topLeft.x) * fill, bottomRight.y);
-                drawList.AddRectFilled(topLeft, fillEnd, ToImColor(ImageColor(*image), alpha),
+                drawList.AddRectFilled(topLeft, fillEnd,
+                                       ToImColor(ButtonTint(object, ImageColor(*image)), alpha),
                                        6.0f * canvas.ScaleFactor());
             }
             if (clickPixels != nullptr && image->IsRaycastTarget() && !isBlocked && alpha > 0.0f &&
