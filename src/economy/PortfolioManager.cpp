@@ -225,6 +225,11 @@ void PortfolioManager::ClearGameSave() {
     _experience.Set(0);
     _offlineModeStartTime = 0;
     _lastOpenedLocation.clear();
+    // The scene on screen holds these records until it is replaced at the end of the frame; as new
+    // records, whatever it still writes back (a re-registered record, a save) belongs to the new game.
+    for (const std::shared_ptr<MapToken>& map : _maps) {
+        *map = *MapToken::CreateNew(map->MapName);
+    }
     ReadSaveFile();
     engine::Log::Info("Saves cleared.");
 }

@@ -209,8 +209,13 @@ TEST_F(Portfolio, ClearGameSaveStartsANewGameAndKeepsTheSettings) {
     ASSERT_EQ(portfolio->Level().Value(), 9);
     int moneyNotifications = 0;
     engine::Subscription watch = portfolio->Money().Subscribe([&](const Money&) { ++moneyNotifications; });
+    // The location on screen keeps its record until its scene is replaced.
+    const std::shared_ptr<MapToken> shown = portfolio->GetMapData("A");
+    ASSERT_NE(shown, nullptr);
+    shown->CarsLevel = 6;
 
     portfolio->ClearGameSave();
+    EXPECT_EQ(*shown, *MapToken::CreateNew("A"));
 
     EXPECT_FALSE(std::filesystem::exists(SaveFile()));
     EXPECT_TRUE(portfolio->Money().Value().IsZero());
