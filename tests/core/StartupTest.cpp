@@ -39,6 +39,7 @@
 #include "services/RewardedAdsController.h"
 #include "support/TempDirectory.h"
 #include "ui/UiManager.h"
+#include "ui/hud/HUDController.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "ui/worldspace/FlyOffTextController.h"
 #include "world/Location.h"
@@ -216,6 +217,8 @@ TEST_F(StartupTest, CompositionMakesTheWholeBindingTableInOrderAndInitialisesInE
               main->FindObject("Main Camera")->GetComponent<engine::Camera>());
     EXPECT_EQ(&container.Resolve<zrv::AudioManager>(),
               main->FindObject("AudioManager")->GetComponent<zrv::AudioManager>());
+    EXPECT_EQ(&container.Resolve<zrv::HUDController>(),
+              main->FindObject("HUDCanvas")->GetComponentInChildren<zrv::HUDController>());
     const std::vector<std::type_index> table = {
         typeid(zrv::GameController),
         typeid(zrv::UiManager),
@@ -223,6 +226,7 @@ TEST_F(StartupTest, CompositionMakesTheWholeBindingTableInOrderAndInitialisesInE
         typeid(zrv::LocationsManager),
         typeid(engine::Camera),
         typeid(zrv::AudioManager),
+        typeid(zrv::HUDController),
         typeid(zrv::UpgradesManager),
         typeid(zrv::ActualGameState),
         typeid(zrv::BoostersManager),
