@@ -223,20 +223,30 @@ TEST_F(SettingsAndCheatsWindowsTest, MoneyAndLevelCheatsChangeThePortfolioAndSav
     }
 }
 
-TEST_F(SettingsAndCheatsWindowsTest, SwitchingTheDebugModeTwiceRestoresTheLabelAndTheStoredKey) {
+TEST_F(SettingsAndCheatsWindowsTest, SwitchingTheDebugModeTwiceRestoresTheLabelThePanelsAndTheStoredKey) {
     Compose(LOCATIONS[0]);
+    Frames();  // the heads-up display wires itself
+    ASSERT_NE(Hud, nullptr);
     engine::SettingsStore& store = engine::SettingsStore::Default();
+    auto arePanelsShown = [this] {
+        return engine::UiLayoutLoader::Find(Hud->GetGameObject(), HUDController::DEBUG_CONSOLE)
+                   ->IsActiveSelf() &&
+               engine::UiLayoutLoader::Find(Hud->GetGameObject(), HUDController::FPS_COUNTER)->IsActiveSelf();
+    };
     CheatsWindow* window = ShowCheats();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(store.HasKey(CheatsWindow::DEBUG_MODE_KEY));
+    EXPECT_FALSE(arePanelsShown());
     EXPECT_EQ(DebugModeText(*window), "Debug mode <color=\"red\">DISABLED</color>");
     ASSERT_TRUE(Press(*window, CheatsWindow::SWITCH_DEBUG_MODE_BUTTON));
     EXPECT_EQ(store.GetInt(CheatsWindow::DEBUG_MODE_KEY), 1);
     EXPECT_TRUE(GameController::IsDebugMode());
+    EXPECT_TRUE(arePanelsShown());
     EXPECT_EQ(DebugModeText(*window), "Debug mode <color=\"green\">ENABLED</color>");
     ASSERT_TRUE(Press(*window, CheatsWindow::SWITCH_DEBUG_MODE_BUTTON));
     EXPECT_EQ(store.GetInt(CheatsWindow::DEBUG_MODE_KEY, -1), 0);
     EXPECT_FALSE(GameController::IsDebugMode());
+    EXPECT_FALSE(arePanelsShown());
     EXPECT_EQ(DebugModeText(*window), "Debug mode <color=\"red\">DISABLED</color>");
 
     // A window opened while the mode is on says so from the start.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "economy/EconomyTestFixture.h"
@@ -11,11 +12,13 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/SettingsStore.h"
 #include "services/GameEffects.h"
+#include "ui/hud/HUDController.h"
 
 namespace zrv::testing {
 
 // The main-scene slice the map, settings and cheats windows run in: five locations ("First" shown,
-// opening levels 1 to 5 in order), game effects and the game controller, composed as the game does.
+// opening levels 1 to 5 in order), game effects, the game controller and the shipped heads-up display,
+// composed as the game does.
 // The process-wide settings store lives in this test's directory. Frames drive this scene by hand.
 class WindowsFixture : public EconomyFixture {
   public:
@@ -40,6 +43,13 @@ class WindowsFixture : public EconomyFixture {
         Controller = &Scene.CreateObject("GameController").AddComponent<GameController>();
         Controller->MainCamera = &Scene.CreateObject("Main Camera").AddComponent<engine::Camera>();
         Container.BindInstance(*Controller);
+        engine::GameObject& canvas = Scene.CreateObject("HUDCanvas");
+        canvas.AddComponent<engine::Canvas>();
+        canvas.AddComponent<engine::RectTransform>().Stretch();
+        if (std::optional<engine::Template> layout = engine::UiLayoutLoader::Load("HUD")) {
+            Hud = &HUDController::AddTo(Scene.Instantiate(*layout, &canvas));
+            Container.BindInstance(*Hud);
+        }
     }
     ~WindowsFixture() override { engine::SettingsStore::ResetDefault(); }
 
@@ -55,6 +65,7 @@ class WindowsFixture : public EconomyFixture {
 
     GameEffects* Effects = nullptr;
     GameController* Controller = nullptr;
+    HUDController* Hud = nullptr;
     engine::UrlOpener Opener{""};
 };
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "ui/UiManager.h"
 #include "ui/UiWidgets.h"
+#include "ui/hud/HUDController.h"
 
 namespace zrv {
 
@@ -28,10 +29,11 @@ void CheatsWindow::InjectDependencies(engine::Container& container) {
 }
 
 void CheatsWindow::Construct(GameController& gameController, PortfolioManager& portfolio,
-                             engine::IRewardedAdService* adService) {
+                             engine::IRewardedAdService* adService, HUDController* hud) {
     _gameController = &gameController;
     _portfolio = &portfolio;
     _adService = adService;
+    _hud = hud;
 }
 
 void CheatsWindow::Awake() {
@@ -119,6 +121,9 @@ void CheatsWindow::ClearStoredSettings() {
 void CheatsWindow::SwitchDebugMode() {
     const bool isDebugMode = !IsDebugMode();
     GameController::SetIsDebugMode(isDebugMode);
+    if (_hud != nullptr) {
+        _hud->SetDebugPanelsActive(isDebugMode);
+    }
     UpdateDebugModeText();
 }
 

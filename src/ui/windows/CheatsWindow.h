@@ -15,6 +15,7 @@ class Text;
 namespace zrv {
 
 class GameController;
+class HUDController;
 class Money;
 class PortfolioManager;
 
@@ -40,9 +41,9 @@ class CheatsWindow final : public AbstractUiElement {
     static constexpr const char* SWITCH_DEBUG_MODE_BUTTON = "Panel/SwitchDebugMode";
 
     void InjectDependencies(engine::Container& container) override;
-    // The ad service is optional (tools and tests without one show no diagnostics).
+    // The ad service and the heads-up display are optional (tools and tests without them).
     void Construct(GameController& gameController, PortfolioManager& portfolio,
-                   engine::IRewardedAdService* adService);
+                   engine::IRewardedAdService* adService, HUDController* hud);
 
     // Shows the debug mode as stored.
     void Awake() override;
@@ -68,6 +69,7 @@ class CheatsWindow final : public AbstractUiElement {
     GameController* _gameController = nullptr;
     PortfolioManager* _portfolio = nullptr;
     engine::IRewardedAdService* _adService = nullptr;
+    HUDController* _hud = nullptr;
     engine::Text* _debugModeText = nullptr;
     engine::DisposableBag _clicks;
 };
