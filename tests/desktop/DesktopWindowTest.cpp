@@ -2,8 +2,11 @@
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -76,6 +79,46 @@ TEST_F(DesktopWindowTest, TheGameRunsIntoTheMainSceneAndStopsCleanly) {
     int height = 0;
     EXPECT_GT(DistinctColours(shot, width, height), 0);
     EXPECT_TRUE(fs::exists(_dir / "data"));
+}
+
+}  // namespace
+
+namespace {
+
+// The colour at a pixel of a PNG (x right, y down), or none when unreadable or outside.
+std::optional<std::array<int, 3>> PixelAt(const fs::path& png, int x, int y) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(png.string().c_str(), &width, &height, &channels, 3);
+    if (pixels == nullptr || x < 0 || y < 0 || x >= width || y >= height) {
+        stbi_image_free(pixels);
+        return std::nullopt;
+    }
+    const unsigned char* p = pixels + (static_cast<size_t>(y) * width + x) * 3;
+    std::array<int, 3> colour = {p[0], p[1], p[2]};
+    stbi_image_free(pixels);
+    return colour;
+}
+
+TEST_F(DesktopWindowTest, TheHeadsUpDisplayShowsTheFourUpgradeButtonsAlongTheBottom) {
+    const fs::path shot = _dir / "hud.png";
+    ASSERT_EQ(RunGame("0.05", shot), 0);
+    // The 540 x 960 window draws the 1080 x 1920 layout at half size; a point above each button's value.
+    struct Button {
+        const char* Name;
+        int X;
+        int Dominant;  // the strongest channel of its colour: 0 red, 1 green, 2 blue
+    };
+    const Button buttons[] = {{"cars", 20, 2}, {"durability", 155, 1}, {"speed", 290, 0}, {"reward", 425, 0}};
+    for (const Button& b : buttons) {
+        const std::optional<std::array<int, 3>> colour = PixelAt(shot, b.X, 830);
+        ASSERT_TRUE(colour.has_value()) << b.Name;
+        const int dominant =
+            static_cast<int>(std::max_element(colour->begin(), colour->end()) - colour->begin());
+        EXPECT_EQ(dominant, b.Dominant)
+            << b.Name << ": " << (*colour)[0] << "," << (*colour)[1] << "," << (*colour)[2];
+    }
 }
 
 }  // namespace
