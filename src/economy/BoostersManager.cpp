@@ -125,10 +125,11 @@ void BoostersManager::ApplyBooster(BoosterType type) {
     }
     const float old = entry->second;
     entry->second = minutes * SECONDS_PER_MINUTE + entry->second;
-    if (old > 0.0f) {
-        return;  // extended while running: no second start
+    if (old <= 0.0f) {
+        // Extended while running: no second start.
+        _bus.Fire(BoosterStateChangedSignal{type, true});
     }
-    _bus.Fire(BoosterStateChangedSignal{type, true});
+    _boosterGranted.Invoke(type);
 }
 
 void BoostersManager::OnBoosterButtonPressed(BoosterType type) {
@@ -197,6 +198,7 @@ void BoostersManager::OnInvestmentButtonClicked() {
             manager._portfolio->Money().Set(manager._portfolio->Money().Value() + reward);
             manager._portfolio->Save();
             manager._ui->Show<MoneyReceivedEffect>(nullptr, CanvasType::BottomCanvas);
+            manager._investmentGranted.Invoke(reward);
         });
     };
     _ui->Show<InvestmentWindow>(std::move(setup), CanvasType::BottomCanvas);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -8,6 +9,7 @@
 #include "core/BoosterType.h"
 #include "economy/Money.h"
 #include "engine/di/IInitializable.h"
+#include "engine/reactive/CallbackList.h"
 #include "engine/reactive/DisposableBag.h"
 
 namespace engine {
@@ -80,6 +82,16 @@ class BoostersManager : public engine::IInitializable {
     static Money ComputeInvestmentReward(float coefficient, float car, float durability, float speed,
                                          float reward);
 
+    // Called for every booster applied (started or extended) from now on.
+    [[nodiscard]] engine::Subscription AddBoosterGrantedListener(std::function<void(BoosterType)> listener) {
+        return _boosterGranted.Add(std::move(listener));
+    }
+    // Called with the reward of every investment paid from now on.
+    [[nodiscard]] engine::Subscription AddInvestmentGrantedListener(
+        std::function<void(const Money&)> listener) {
+        return _investmentGranted.Add(std::move(listener));
+    }
+
   private:
     void StartRepeatedInvestmentOffers();
 
@@ -92,6 +104,8 @@ class BoostersManager : public engine::IInitializable {
 
     std::map<BoosterType, float> _remainingSeconds;
     engine::DisposableBag _timers;
+    engine::CallbackList<BoosterType> _boosterGranted;
+    engine::CallbackList<const Money&> _investmentGranted;
     // Window callbacks and video outcomes may arrive after this service is gone; they check it first.
     std::shared_ptr<BoostersManager*> _self;
 };

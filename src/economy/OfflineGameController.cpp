@@ -36,8 +36,14 @@ using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
 // the last callback holding it is gone.
 class OfflineGameController::Payout {
   public:
-    Payout(PortfolioManager& portfolio, Money earned, int64_t moment)
-        : _portfolio(portfolio), _earned(std::move(earned)), _moment(moment) {}
+    using Notify = std::function<void(const Payment&)>;
+
+    Payout(PortfolioManager& portfolio, Money earned, int64_t moment, bool isThroughWindow, Notify notify)
+        : _portfolio(portfolio),
+          _earned(std::move(earned)),
+          _moment(moment),
+          _isThroughWindow(isThroughWindow),
+          _notify(std::move(notify)) {}
     ~Payout() { PayBase(); }
     Payout(const Payout&) = delete;
     Payout& operator=(const Payout&) = delete;
@@ -53,6 +59,7 @@ class OfflineGameController::Payout {
         if (_portfolio.OfflineModeStartTime() == _moment) {
             _portfolio.SetOfflineModeStartTime(0);
         }
+        _notify(Payment{_earned, false, _isThroughWindow});
     }
 
     // The video's second share, once, on top of the base.
@@ -61,6 +68,7 @@ class OfflineGameController::Payout {
         if (!_isBonusPaid) {
             _isBonusPaid = true;
             Add(_earned);
+            _notify(Payment{_earned, true, _isThroughWindow});
         }
     }
 
@@ -70,6 +78,9 @@ class OfflineGameController::Payout {
     PortfolioManager& _portfolio;
     Money _earned;
     int64_t _moment = 0;
+    bool _isThroughWindow = false;
+    // Tells the controller's listeners, while the controller lives.
+    Notify _notify;
     bool _isBasePaid = false;
     bool _isBonusPaid = false;
 };
@@ -184,9 +195,15 @@ void OfflineGameController::ComeBack() {
     const Money earned = *income * OFFLINE_INCOME_FACTOR;
     engine::Log::Info("Earned offline money: {}", earned.ToString());
 
-    auto payout = std::make_shared<Payout>(portfolio, earned, moment);
-    if (awaySeconds < static_cast<double>(terms.OfflineModeStartDelayMinutes) * 60.0 ||
-        (!_hooks.ShowWelcomeBackWindow && _uiManager == nullptr)) {
+    const bool isSilent = awaySeconds < static_cast<double>(terms.OfflineModeStartDelayMinutes) * 60.0 ||
+                          (!_hooks.ShowWelcomeBackWindow && _uiManager == nullptr);
+    auto notify = [self = std::weak_ptr(_self)](const Payment& payment) {
+        if (const std::shared_ptr<OfflineGameController*> alive = self.lock(); alive && *alive) {
+            (*alive)->_paid.Invoke(payment);
+        }
+    };
+    auto payout = std::make_shared<Payout>(portfolio, earned, moment, !isSilent, std::move(notify));
+    if (isSilent) {
         payout->PayBase();
         return;
     }

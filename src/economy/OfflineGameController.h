@@ -8,6 +8,7 @@
 #include <string>
 
 #include "economy/Money.h"
+#include "engine/reactive/CallbackList.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 
@@ -68,6 +69,14 @@ class OfflineGameController : public engine::Component {
         float OfflineModeStartDelayMinutes = 0.0f;
     };
 
+    // One sum paid to the balance: the base of a return (once per coming back) or a video's bonus.
+    struct Payment {
+        zrv::Money Amount;
+        bool IsBonus = false;
+        // The welcome-back window was shown for this return.
+        bool IsThroughWindow = false;
+    };
+
     OfflineGameController();
     ~OfflineGameController() override;
 
@@ -87,6 +96,10 @@ class OfflineGameController : public engine::Component {
     void OnApplicationQuit() override;
 
     bool IsOfflineMode() const { return _isOfflineMode; }
+    // Called for every offline payment from now on, while this controller lives.
+    [[nodiscard]] engine::Subscription AddPaymentListener(std::function<void(const Payment&)> listener) {
+        return _paid.Add(std::move(listener));
+    }
     bool IsApplicationStarted() const { return _isApplicationStarted; }
 
     // Seconds per lap at this speed level; not positive from level 200 on.
@@ -136,6 +149,7 @@ class OfflineGameController : public engine::Component {
     engine::Subscription _locationChanged;
     // The income shown in the welcome-back window until the player answers.
     std::weak_ptr<Payout> _pendingPayout;
+    engine::CallbackList<const Payment&> _paid;
     // Callbacks handed to windows and videos hold a weak reference: they may outlive this component.
     std::shared_ptr<OfflineGameController*> _self;
 };

@@ -87,6 +87,9 @@ TEST_F(BoostersManagerTest, PausedApplicationCountsNothing) {
 }
 
 TEST_F(BoostersManagerTest, ApplyingAgainExtendsByOneDurationWithoutASecondStart) {
+    std::vector<BoosterType> granted;
+    const engine::Subscription listening =
+        Boosters().AddBoosterGrantedListener([&](BoosterType type) { granted.push_back(type); });
     Boosters().ApplyBooster(BoosterType::Cars);
     Boosters().ApplyBooster(BoosterType::Cars);
     EXPECT_EQ(Remaining(BoosterType::Cars), 180.0f);
@@ -95,6 +98,8 @@ TEST_F(BoostersManagerTest, ApplyingAgainExtendsByOneDurationWithoutASecondStart
     EXPECT_EQ(Remaining(BoosterType::Cars), 230.0f);
     ASSERT_EQ(BoosterSignals.size(), 1u);
     EXPECT_TRUE(BoosterSignals[0].IsBoosterActive);
+    // Every grant is heard, the extensions too.
+    EXPECT_EQ(granted, std::vector<BoosterType>(3, BoosterType::Cars));
 }
 
 TEST_F(BoostersManagerTest, AfterItEndsABoosterStartsAgainWithASignal) {
@@ -211,6 +216,9 @@ class BoosterOfferTest : public BoostersManagerTest, public ::testing::WithParam
 
 TEST_P(BoosterOfferTest, GrantsTheBoosterOnlyForAWatchedVideo) {
     const OfferCase& c = GetParam();
+    int granted = 0;
+    const engine::Subscription listening =
+        Boosters().AddBoosterGrantedListener([&](BoosterType) { ++granted; });
     Boosters().OnBoosterButtonPressed(BoosterType::Experience);
     BoosterWindow* window = Ui->GetWindow<BoosterWindow>();
     ASSERT_NE(window, nullptr);
@@ -224,6 +232,7 @@ TEST_P(BoosterOfferTest, GrantsTheBoosterOnlyForAWatchedVideo) {
     }
     EXPECT_EQ(Boosters().IsBoosterRunning(BoosterType::Experience), c.ExpectApplied);
     EXPECT_EQ(BoosterSignals.size(), c.ExpectApplied ? 1u : 0u);
+    EXPECT_EQ(granted, c.ExpectApplied ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, BoosterOfferTest,
@@ -303,6 +312,9 @@ TEST_P(InvestmentFlowTest, PaysTheRewardFixedAtTheClickOnlyForAWatchedVideo) {
                        Upgrades().CurrentSpeedUpgradePrice()) +
                       Upgrades().CurrentRewardUpgradePrice();
     const Money expected = Money::FromFloat(1.5f * sum);
+    std::vector<Money> granted;
+    const engine::Subscription listening =
+        Boosters().AddInvestmentGrantedListener([&](const Money& reward) { granted.push_back(reward); });
     SetMoney(5);
     PlayMinutes(1.0f);
     InvestmentButton* button = OfferedButton();
@@ -327,6 +339,7 @@ TEST_P(InvestmentFlowTest, PaysTheRewardFixedAtTheClickOnlyForAWatchedVideo) {
     EXPECT_EQ(CurrentMoney(), c.ExpectPaid ? Money(5) + expected : Money(5));
     EXPECT_EQ(SavesWritten() - savesBefore, c.ExpectPaid ? 1 : 0);
     EXPECT_EQ(Ui->GetWindow<MoneyReceivedEffect>() != nullptr, c.ExpectPaid);
+    EXPECT_EQ(granted, c.ExpectPaid ? std::vector<Money>{expected} : std::vector<Money>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, InvestmentFlowTest,

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/Signals.h"
@@ -368,6 +370,42 @@ TEST_F(OfflineControllerTest, AVideoAnswerThatNeverComesStillPaysTheBaseSum) {
     Windows.clear();        // the window is gone
     Ads.Handler = nullptr;  // a later request replaced ours
     EXPECT_EQ(Portfolio->Money().Value(), Money(26050));
+}
+
+TEST_F(OfflineControllerTest, ListenersHearEachPaymentOnceWithHowItWasPaid) {
+    using Payment = Controller::Payment;
+    struct Case {
+        const char* Name;
+        minutes Away;
+        std::optional<bool> IsDoubled;                    // the window's answer; none for a silent payout
+        std::vector<std::tuple<long, bool, bool>> Heard;  // amount, bonus, through the window
+    };
+    const std::vector<Case> cases = {
+        {"silent", minutes(1), std::nullopt, {{434, false, false}}},
+        {"closed", minutes(60), false, {{26050, false, true}}},
+        {"doubled", minutes(60), true, {{26050, false, true}, {26050, true, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Windows.clear();
+        std::vector<std::tuple<long, bool, bool>> heard;
+        const engine::Subscription listening = Offline->AddPaymentListener([&](const Payment& p) {
+            heard.emplace_back(std::stol(p.Amount.ToString()), p.IsBonus, p.IsThroughWindow);
+        });
+        WentOfflineAgo(c.Away);
+        Offline->Start();
+        if (c.IsDoubled) {
+            ASSERT_EQ(Windows.size(), 1u);
+            Windows[0].OnClosed(*c.IsDoubled);
+            if (*c.IsDoubled) {
+                Ads.Handler(AdState::RewardReceived);
+            }
+        }
+        // Going offline again pays nothing more.
+        Offline->OnApplicationPause(true);
+        Offline->OnApplicationPause(false);
+        EXPECT_EQ(heard, c.Heard);
+    }
 }
 
 // The real window manager with the shipped window templates.

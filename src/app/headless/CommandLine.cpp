@@ -1,5 +1,6 @@
 #include "app/headless/CommandLine.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -8,6 +9,21 @@
 #include "engine/ads/AdOutcomePolicy.h"
 
 namespace app {
+namespace {
+
+// A finite number of at least 0; the message names what was given.
+const CLI::Validator NOT_NEGATIVE(
+    [](std::string& input) -> std::string {
+        double value = 0.0;
+        if (!CLI::detail::lexical_cast(input, value)) {
+            return "not a number: " + input;
+        }
+        return std::isfinite(value) && value >= 0.0 ? ""
+                                                    : "must be a finite number of at least 0, not " + input;
+    },
+    "NUMBER >= 0");
+
+}  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& options) {
     CLI::App cli{"Zorvane, an idle racing game.", "zorvane"};
@@ -17,7 +33,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     CLI::Option* minutes = cli.add_option("--minutes", options.Minutes,
                                           "Game minutes to run (fractions allowed); headless default a few "
                                           "seconds, desktop until closed")
-                               ->check(CLI::NonNegativeNumber);
+                               ->check(NOT_NEGATIVE);
     cli.add_option("--data-dir", options.DataDirectory,
                    "Persistent data directory (default: $ZRV_DATA_DIR, else $XDG_DATA_HOME/zorvane)");
     cli.add_option("--seed", options.Seed, "Seed of the random source, for repeatable runs");
@@ -36,6 +52,20 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     cli.add_option("--location", options.Location, "Headless: start on this track (its name in the balance)");
     cli.add_option("--cars-level", options.CarsLevel, "Headless: the start track's cars level")
         ->check(CLI::Range(1, 1000));
+    CLI::Option* pauseAt =
+        cli.add_option("--pause-at", options.PauseAtMinutes,
+                       "Headless: send the application to the background after this many game minutes")
+            ->check(NOT_NEGATIVE);
+    CLI::Option* pauseFor =
+        cli.add_option(
+               "--pause-for", options.PauseForSeconds,
+               "Headless: seconds the device clock moves on while in the background (with --pause-at)")
+            ->check(NOT_NEGATIVE);
+    pauseAt->needs(pauseFor);
+    pauseFor->needs(pauseAt);
+    cli.add_flag(
+        "--notifications", options.IsListingNotifications,
+        "List the notifications scheduled in the data directory (local delivery time, text) and exit");
     cli.add_option("--screenshot", options.ScreenshotPath,
                    "Desktop: write the last frame as a PNG to this file (with --minutes)");
 
@@ -52,6 +82,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     } catch (const CLI::ParseError& e) {
         std::cerr << "zorvane: " << e.what() << "\n"
                   << "Run 'zorvane --help' for the options.\n";
+        return 2;
+    }
+    if (options.PauseAtMinutes && *options.PauseAtMinutes > options.Minutes) {
+        std::cerr << "zorvane: --pause-at " << *options.PauseAtMinutes << " is beyond the run's "
+                  << options.Minutes << " game minutes (--minutes).\n";
         return 2;
     }
     return std::nullopt;

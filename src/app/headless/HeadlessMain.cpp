@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "app/desktop/DesktopMain.h"
 #include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/headless/NotificationList.h"
+#include "engine/device/FileNotificationService.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/storage/DataDirectory.h"
@@ -30,6 +33,10 @@ int RunMain(int argc, char** argv) {
     engine::DataDirectory::Initialize(
         "zorvane", "ZRV_DATA_DIR",
         options.DataDirectory ? std::optional<std::filesystem::path>(*options.DataDirectory) : std::nullopt);
+    if (options.IsListingNotifications) {
+        return PrintScheduledNotifications(
+            engine::DataDirectory::Path() / engine::FileNotificationService::FILE_NAME, std::cout, std::cerr);
+    }
     if (options.Seed) {
         engine::Random::Seed(*options.Seed);
     }

@@ -28,6 +28,12 @@ struct HeadlessOptions {
     std::optional<std::string> Location;
     // ... with this cars level (a designer's override of the start track's record).
     std::optional<int> CarsLevel;
+    // Headless: after this many game minutes the application goes to the background ...
+    std::optional<double> PauseAtMinutes;
+    // ... for this many seconds of the device clock, then comes back; both or neither are set.
+    std::optional<double> PauseForSeconds;
+    // Lists the notifications scheduled in the data directory instead of running the game.
+    bool IsListingNotifications = false;
 };
 
 }  // namespace app

@@ -10,6 +10,8 @@
 
 #include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessAutoplay.h"
+#include "app/headless/HeadlessPause.h"
+#include "app/headless/RunStatistics.h"
 #include "core/GameApplication.h"
 #include "economy/MapToken.h"
 #include "economy/PortfolioManager.h"
@@ -21,6 +23,10 @@
 #include "world/track/TrackLoader.h"
 
 namespace app {
+
+uint64_t HeadlessRunner::FramesIn(double minutes) {
+    return static_cast<uint64_t>(std::llround(minutes * static_cast<double>(FRAMES_PER_MINUTE)));
+}
 
 HeadlessRunner::HeadlessRunner(HeadlessOptions options) : _options(std::move(options)) {}
 
@@ -72,16 +78,36 @@ int HeadlessRunner::Run() {
                          AutoplayPolicyFromString(_options.AutoplayPolicy).value_or(AutoplayPolicy::Basic),
                          _options.Seed.value_or(1));
     }
+    RunStatistics statistics(engine, game.Device(), _options.Minutes);
+    std::optional<HeadlessPause> pause;
+    if (_options.PauseAtMinutes && _options.PauseForSeconds) {
+        pause.emplace(engine, *game.VirtualClock(), *_options.PauseAtMinutes,
+                      FramesIn(*_options.PauseAtMinutes), *_options.PauseForSeconds, !_options.IsAutoplay);
+    }
 
-    const auto frames = static_cast<uint64_t>(std::llround(_options.Minutes * 60.0 * 60.0));
+    const uint64_t frames = FramesIn(_options.Minutes);
     uint64_t frame = 0;
     for (; frame < frames && !engine.IsQuitRequested(); ++frame) {
+        if (pause) {
+            pause->BeforeFrame(frame);
+        }
         engine.Frame(FRAME_SECONDS);
         // The device clock moves with simulated time, as a phone's would while it plays.
         game.VirtualClock()->AdvanceSeconds(FRAME_SECONDS);
+        statistics.Update();
+        if (pause) {
+            pause->AfterFrame();
+        }
         if (autoplay) {
             autoplay->Update();
         }
+        if ((frame + 1) % FRAMES_PER_MINUTE == 0) {
+            statistics.RecordMinute(static_cast<int>((frame + 1) / FRAMES_PER_MINUTE));
+        }
+    }
+    // A pause at the very end of the run.
+    if (pause && !engine.IsQuitRequested()) {
+        pause->BeforeFrame(frame);
     }
     game.Shutdown();
 
@@ -93,6 +119,10 @@ int HeadlessRunner::Run() {
     report["game_seconds"] = static_cast<double>(frame) / 60.0;
     report["wall_seconds"] = wallSeconds;
     game.FillReport(report);
+    statistics.FillReport(report);
+    if (pause) {
+        pause->FillReport(report);
+    }
     if (autoplay) {
         autoplay->FillReport(report);
     }

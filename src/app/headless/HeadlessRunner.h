@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "app/headless/HeadlessOptions.h"
@@ -11,11 +12,13 @@ namespace app {
 class HeadlessRunner {
   public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+    static constexpr uint64_t FRAMES_PER_MINUTE = 60 * 60;
 
     explicit HeadlessRunner(HeadlessOptions options);
     int Run();
 
   private:
+    static uint64_t FramesIn(double minutes);
     // Puts the chosen start track and cars level into the portfolio; an exit code for an unknown track.
     std::optional<int> ApplyStartTrack() const;
 

@@ -42,6 +42,7 @@ void FileAnalyticsService::Write(std::string_view name, std::string_view paramet
     if (!_file.Append(record, &error)) {
         Log::Error("Analytics event not stored: {}", error);
     }
+    _eventLogged.Invoke(name, parameter);
 }
 
 }  // namespace engine

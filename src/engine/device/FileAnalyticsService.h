@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "engine/device/IAnalyticsService.h"
+#include "engine/reactive/CallbackList.h"
 #include "engine/storage/JsonLinesFile.h"
 
 namespace engine {
@@ -30,6 +33,13 @@ class FileAnalyticsService final : public IAnalyticsService {
 
     const std::filesystem::path& File() const { return _file.Path(); }
 
+    // Called with the event and parameter names of every event logged from now on, stored or not (run
+    // statistics count events from here).
+    [[nodiscard]] Subscription AddEventListener(
+        std::function<void(std::string_view, std::string_view)> listener) {
+        return _eventLogged.Add(std::move(listener));
+    }
+
   private:
     void Write(std::string_view name, std::string_view parameter, const nlohmann::json& value,
                const std::string& shown);
@@ -38,6 +48,7 @@ class FileAnalyticsService final : public IAnalyticsService {
     const IDeviceClock& _clock;
     JsonLinesFile _file;
     bool _isStarted = false;
+    CallbackList<std::string_view, std::string_view> _eventLogged;
 };
 
 }  // namespace engine

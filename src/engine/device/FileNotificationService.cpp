@@ -49,6 +49,7 @@ void FileNotificationService::Schedule(std::unique_ptr<LocalNotification> notifi
     if (!_file.Append(record, &error)) {
         Log::Error("Notification not stored: {}", error);
     }
+    _scheduled.Invoke(*notification);
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "engine/device/INotificationService.h"
+#include "engine/reactive/CallbackList.h"
 #include "engine/storage/JsonLinesFile.h"
 
 namespace engine {
@@ -23,9 +25,15 @@ class FileNotificationService final : public INotificationService {
 
     const std::filesystem::path& File() const { return _file.Path(); }
 
+    // Called with every notification scheduled from now on, stored or not.
+    [[nodiscard]] Subscription AddScheduledListener(std::function<void(const LocalNotification&)> listener) {
+        return _scheduled.Add(std::move(listener));
+    }
+
   private:
     JsonLinesFile _file;
     bool _isInitialized = false;
+    CallbackList<const LocalNotification&> _scheduled;
 };
 
 }  // namespace engine

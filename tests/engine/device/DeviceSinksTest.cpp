@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/device/FileAnalyticsService.h"
 #include "engine/device/FileAttributionService.h"
+#include "engine/device/FileNotificationService.h"
 #include "engine/device/RecordingAnalyticsService.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/log/Log.h"
@@ -78,6 +79,38 @@ TEST_F(DeviceSinksTest, AnalyticsEventsAreAppendedAsJsonLinesWithALogLineEach) {
     EXPECT_EQ(records[2]["value"], "quote \" and\nnewline");
     EXPECT_TRUE(_log.Contains("Analytics event: PlayerProfile Level=5"));
     EXPECT_TRUE(_log.Contains("Analytics event: Ads StartedVideo=\"Booster_Reward\""));
+}
+
+TEST_F(DeviceSinksTest, ListenersHearEveryEventAndNotificationEvenWhenTheFileCannotTakeIt) {
+    const std::filesystem::path blocker = _dir / "blocker";
+    std::ofstream(blocker) << "x";
+    for (const std::filesystem::path& directory : {_dir.Path(), blocker}) {
+        SCOPED_TRACE(directory.string());
+        engine::FileAnalyticsService analytics(_engine.GetScheduler(), _clock, directory);
+        std::vector<std::string> events;
+        {
+            const engine::Subscription listening =
+                analytics.AddEventListener([&](std::string_view event, std::string_view parameter) {
+                    events.push_back(std::string(event) + "/" + std::string(parameter));
+                });
+            analytics.LogEvent("Tutorial", "TutorialStepCompleted", 1);
+            analytics.LogEvent("Ads", "StartedVideo", "Investment");
+        }
+        analytics.LogEvent("Tutorial", "TutorialStepCompleted", 2);  // no longer listening
+        EXPECT_EQ(events, (std::vector<std::string>{"Tutorial/TutorialStepCompleted", "Ads/StartedVideo"}));
+
+        engine::FileNotificationService notifications(directory);
+        notifications.Initialize({});
+        std::vector<std::string> bodies;
+        const engine::Subscription listening = notifications.AddScheduledListener(
+            [&](const engine::LocalNotification& n) { bodies.push_back(n.Body()); });
+        auto notification = notifications.CreateNotification();
+        ASSERT_NE(notification, nullptr);
+        notification->SetBody("Come back");
+        notifications.Schedule(std::move(notification));
+        notifications.Schedule(nullptr);
+        EXPECT_EQ(bodies, std::vector<std::string>{"Come back"});
+    }
 }
 
 TEST_F(DeviceSinksTest, AttributionTokensAreAppendedAsJsonLines) {
