@@ -29,6 +29,7 @@
 #include "ui/worldspace/FlyOffTextTemplate.h"
 #include "world/LocationsManager.h"
 #include "world/PlayerActionsController.h"
+#include "world/TutorialController.h"
 #include "world/VehicleAI.h"
 #include "world/VehiclePoolsInstaller.h"
 
@@ -74,6 +75,7 @@ void GameInstaller::BindInstancesAndServices(engine::Container& container) {
     container.BindSingle<PlayerActionsController>();
     container.BindSingle<RewardedAdsController, IAdsController>();
     container.BindSingle<FlyOffTextController>();
+    container.BindSingle<TutorialController>();
 
     // What vehicles read of the economy and the tracks.
     container.BindSingle<VehicleGameServices, IVehicleGameServices>();

@@ -45,6 +45,7 @@
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/PlayerActionsController.h"
+#include "world/TutorialController.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ TEST_F(StartupTest, CompositionMakesTheWholeBindingTableInOrderAndInitialisesInE
         typeid(zrv::RewardedAdsController),
         typeid(zrv::IAdsController),
         typeid(zrv::FlyOffTextController),
+        typeid(zrv::TutorialController),
     };
     const std::vector<std::type_index>& bound = container.BindingOrder();
     size_t previous = 0;
@@ -254,6 +256,7 @@ TEST_F(StartupTest, CompositionMakesTheWholeBindingTableInOrderAndInitialisesInE
         typeid(zrv::UpgradesManager),       typeid(zrv::ActualGameState),
         typeid(zrv::BoostersManager),       typeid(zrv::PlayerActionsController),
         typeid(zrv::RewardedAdsController), typeid(zrv::FlyOffTextController),
+        typeid(zrv::TutorialController),
     };
     ASSERT_GE(initialised.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
