@@ -352,6 +352,28 @@ TEST_F(TutorialControllerTest, BoostStepFollowsAVehicleJumpsOffADestroyedOneAndE
     EXPECT_EQ(_log.ErrorCount(), 0u);
 }
 
+TEST_F(TutorialControllerTest, BoostStepFollowsTheNewLocationsVehiclesAfterALocationChange) {
+    StartGame();
+    ASSERT_TRUE(RunUntil([&] { return Step() == 4; }, 1.0f + 2 * FRAME));
+    zrv::Vehicle* before = _tutorial->FingeredCar();
+    ASSERT_NE(before, nullptr);
+
+    _locations->LoadLocation(SECOND_LOCATION);
+    if (Vehicles().empty()) {
+        // Nothing races there yet, so nothing can be boosted: the step goes without a completion and comes
+        // back once a vehicle does.
+        EXPECT_EQ(Step(), 0);
+        EXPECT_FALSE(IsFingerShown());
+        ASSERT_TRUE(RunUntil([&] { return Step() == 4; }, 5.0f));
+    }
+    EXPECT_EQ(Step(), 4);
+    ASSERT_NE(_tutorial->FingeredCar(), nullptr);
+    EXPECT_EQ(_tutorial->FingeredCar()->Location(), _locations->CurrentLocation());
+    EXPECT_NE(_tutorial->FingeredCar(), before);
+    EXPECT_TRUE(IsFingerShown());
+    EXPECT_TRUE(CompletedSteps().empty());
+}
+
 TEST_F(TutorialControllerTest, RescueStepIsAbandonedWhenTheStuckVehicleDrivesOffAndEndsOnARescue) {
     SetProgress(FIRST_LOCATION, 2, true);
     Portfolio().SetCarEverBoosted(true);
