@@ -14,9 +14,13 @@ namespace fs = std::filesystem;
 
 struct AutoplayCase {
     const char* Ads;
-    const char* Minutes;
     bool IsVideoAvailable;
 };
+
+// Long enough for the level that opens the second track with videos; a run without them gets there too,
+// but later and with less to spare, so only its progress is asked for.
+constexpr const char* MINUTES = "25";
+constexpr const char* SECOND_TRACK = "Suburbs";
 
 void PrintTo(const AutoplayCase& c, std::ostream* os) {
     *os << "--ads " << c.Ads;
@@ -49,28 +53,37 @@ class AutoplayRunTest : public ::testing::TestWithParam<AutoplayCase> {
 TEST_P(AutoplayRunTest, AFreshGameProgressesThroughTapsAndPressesOnly) {
     const AutoplayCase& c = GetParam();
     const nlohmann::json report =
-        Run(std::string("--minutes ") + c.Minutes + " --autoplay basic --seed 7 --ads " + c.Ads);
+        Run(std::string("--minutes ") + MINUTES + " --autoplay basic --seed 7 --ads " + c.Ads);
     ASSERT_FALSE(report.is_discarded());
     const nlohmann::json& autoplay = report["autoplay"];
     EXPECT_EQ(autoplay["policy"], "basic");
 
-    EXPECT_GT(report["level"].get<int>(), 2);
-    EXPECT_GT(autoplay["upgrades"].get<int>(), 10);
+    EXPECT_GT(report["level"].get<int>(), 4);
+    EXPECT_GT(autoplay["upgrades"].get<int>(), 20);
+    EXPECT_EQ(autoplay["level_ups"].get<int>(), report["level"].get<int>() - 1);
     EXPECT_GT(report["vehicles"].get<int>(), 3);
     // Every tap aimed at a car, and the game's own tap detection made boosts of them (a tap reaches every
     // car near the point, so there may be more boosts than taps).
     EXPECT_EQ(autoplay["taps"], autoplay["boosts_tried"].get<int>() + autoplay["rescues_tried"].get<int>());
     EXPECT_GT(autoplay["boosts"].get<int>(), autoplay["boosts_tried"].get<int>() / 2);
     EXPECT_EQ(autoplay["videos_accepted"].get<int>() > 0, c.IsVideoAvailable);
-    if (!c.IsVideoAvailable) {
+    if (c.IsVideoAvailable) {
+        // Boosters are offered once a video has loaded; investments from level 3.
+        EXPECT_GT(autoplay["boosters_offered"].get<int>(), 0);
+        EXPECT_GT(autoplay["investments_offered"].get<int>(), 0);
+        // The map's alert led to the map, and its go-to button to the second track, where play goes on.
+        EXPECT_GE(autoplay["maps_opened"].get<int>(), 1);
+        EXPECT_EQ(autoplay["locations_opened"], 1);
+        EXPECT_EQ(report["location"], SECOND_TRACK);
+    } else {
         EXPECT_EQ(autoplay["boosters_offered"], 0);
         EXPECT_EQ(autoplay["investments_offered"], 0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ads, AutoplayRunTest,
-                         ::testing::Values(AutoplayCase{"complete", "25", true},
-                                           AutoplayCase{"unavailable", "10", false}),
+                         ::testing::Values(AutoplayCase{"complete", true},
+                                           AutoplayCase{"unavailable", false}),
                          [](const ::testing::TestParamInfo<AutoplayCase>& info) {
                              return std::string(info.param.Ads);
                          });

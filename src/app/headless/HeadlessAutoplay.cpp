@@ -1,14 +1,11 @@
 #include "app/headless/HeadlessAutoplay.h"
 
-#include <array>
 #include <cmath>
 
 #include "app/headless/UiPress.h"
-#include "balance/GameBalanceConfig.h"
 #include "core/Signals.h"
 #include "economy/GameController.h"
 #include "economy/MapToken.h"
-#include "economy/Money.h"
 #include "economy/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
@@ -16,11 +13,19 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayoutLoader.h"
 #include "ui/UiManager.h"
+#include "ui/hud/HUDController.h"
 #include "ui/windows/BoosterWindow.h"
+#include "ui/windows/CheatsWindow.h"
+#include "ui/windows/GlobalMapWindow.h"
 #include "ui/windows/InvestmentButton.h"
 #include "ui/windows/InvestmentWindow.h"
 #include "ui/windows/LevelUpWindow.h"
+#include "ui/windows/LocationPanel.h"
+#include "ui/windows/RateUsWindow.h"
+#include "ui/windows/SettingsWindow.h"
 #include "ui/windows/WelcomeBackWindow.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
@@ -103,7 +108,10 @@ void HeadlessAutoplay::Act(engine::Container& container) {
     if (ui != nullptr && AnswerWindows(*ui)) {
         return;
     }
-    LevelUpOrUpgrade(container);
+    if (zrv::HUDController* hud = container.TryResolve<zrv::HUDController>()) {
+        _hud.Act(*hud, container.TryResolve<zrv::UpgradesManager>(), _tapper.WantsOtherCamera(),
+                 _engine.Time(), _counters);
+    }
 }
 
 bool HeadlessAutoplay::Answer(const zrv::AbstractUiElement* window, const char* video, const char* close) {
@@ -140,6 +148,26 @@ bool HeadlessAutoplay::AnswerWindows(zrv::UiManager& ui) {
                zrv::InvestmentWindow::CLOSE_BUTTON)) {
         return true;
     }
+    if (const zrv::GlobalMapWindow* map = ui.GetWindow<zrv::GlobalMapWindow>()) {
+        ChooseLocation(*map);
+        return true;
+    }
+    // Rating the game leads out of it, to the store page: a player playing on closes the request.
+    struct Closable {
+        const zrv::AbstractUiElement* Window;
+        const char* CloseButton;
+    };
+    for (const Closable& c :
+         {Closable{ui.GetWindow<zrv::RateUsWindow>(), zrv::RateUsWindow::CLOSE_BUTTON},
+          Closable{ui.GetWindow<zrv::SettingsWindow>(), zrv::SettingsWindow::CLOSE_BUTTON},
+          Closable{ui.GetWindow<zrv::CheatsWindow>(), zrv::CheatsWindow::CLOSE_BUTTON}}) {
+        if (c.Window != nullptr) {
+            if (UiPress::At(c.Window->GetGameObject(), c.CloseButton, _counters)) {
+                ++_counters.WindowsClosed;
+            }
+            return true;
+        }
+    }
     if (const zrv::InvestmentButton* button = ui.GetWindow<zrv::InvestmentButton>()) {
         if (UiPress::At(button->GetGameObject(), zrv::InvestmentButton::BUTTON, _counters)) {
             ++_counters.InvestmentsOffered;
@@ -149,49 +177,25 @@ bool HeadlessAutoplay::AnswerWindows(zrv::UiManager& ui) {
     return false;
 }
 
-void HeadlessAutoplay::LevelUpOrUpgrade(engine::Container& container) {
-    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
-    const zrv::GameBalance* balance = zrv::GameBalanceConfig::Main();
-    if (portfolio.Experience().Value() >= portfolio.CurrentLevelMaxExperience() &&
-        (balance == nullptr || portfolio.Level().Value() < balance->MaxLevels)) {
-        container.TryResolve<zrv::GameController>()->LevelUp();
-        ++_counters.LevelUps;
-        return;
-    }
-    zrv::UpgradesManager* upgrades = container.TryResolve<zrv::UpgradesManager>();
-    zrv::LocationsManager* locations = container.TryResolve<zrv::LocationsManager>();
-    const zrv::Location* location = locations != nullptr ? locations->CurrentLocation() : nullptr;
-    if (upgrades == nullptr || location == nullptr || location->MapData == nullptr || balance == nullptr) {
-        return;
-    }
-    const zrv::MapToken& map = *location->MapData;
-    struct Choice {
-        float Price;
-        bool IsOpen;
-        void (zrv::UpgradesManager::*Buy)();
-    };
-    const std::array<Choice, 4> choices = {{
-        {upgrades->CurrentCarUpgradePrice(), map.CarsLevel < balance->MaxCarLevels,
-         &zrv::UpgradesManager::UpgradeCars},
-        {upgrades->CurrentSpeedUpgradePrice(), map.SpeedLevel < balance->MaxSpeedLevels,
-         &zrv::UpgradesManager::UpgradeSpeed},
-        {upgrades->CurrentDurabilityUpgradePrice(),
-         map.DurabilityLevel < balance->MaxDurabilityLevels && map.DurabilityLevel < map.SpeedLevel,
-         &zrv::UpgradesManager::UpgradeDurability},
-        {upgrades->CurrentRewardUpgradePrice(), map.RewardLevel < balance->MaxRewardLevels,
-         &zrv::UpgradesManager::UpgradeReward},
-    }};
-    const Choice* cheapest = nullptr;
-    for (const Choice& choice : choices) {
-        if (choice.IsOpen && (cheapest == nullptr || choice.Price < cheapest->Price)) {
-            cheapest = &choice;
+void HeadlessAutoplay::ChooseLocation(const zrv::GlobalMapWindow& map) {
+    const zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    for (const zrv::LocationPanel* panel : map.LocationPanels()) {
+        engine::GameObject& root = panel->GetGameObject();
+        const engine::GameObject* name =
+            engine::UiLayoutLoader::Find(root, zrv::LocationPanel::LOCATION_NAME_TEXT);
+        const engine::Text* text = name != nullptr ? name->GetComponent<engine::Text>() : nullptr;
+        if (text == nullptr) {
+            continue;
+        }
+        // The new track: shown open (its go-to button can be pressed) and never visited.
+        const std::shared_ptr<zrv::MapToken> record = portfolio.GetMapData(text->PlainText());
+        if (record != nullptr && !record->IsEverOpenedByPlayer &&
+            UiPress::At(root, zrv::LocationPanel::GO_TO_LOCATION_BUTTON, _counters)) {
+            return;
         }
     }
-    const std::optional<zrv::Money> price =
-        cheapest != nullptr ? zrv::Money::TryFromDouble(static_cast<double>(cheapest->Price)) : std::nullopt;
-    if (price && *price <= portfolio.Money().Value()) {
-        (upgrades->*(cheapest->Buy))();
-        ++_counters.Upgrades;
+    if (UiPress::At(map.GetGameObject(), zrv::GlobalMapWindow::CLOSE_BUTTON, _counters)) {
+        ++_counters.WindowsClosed;
     }
 }
 

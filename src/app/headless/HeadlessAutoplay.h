@@ -6,6 +6,7 @@
 
 #include "app/headless/AutoplayCounters.h"
 #include "app/headless/AutoplayPolicy.h"
+#include "app/headless/HudPlayer.h"
 #include "app/headless/VehicleTapper.h"
 #include "engine/reactive/Subscription.h"
 
@@ -18,16 +19,16 @@ class Scene;
 
 namespace zrv {
 class AbstractUiElement;
+class GlobalMapWindow;
 class UiManager;
 }  // namespace zrv
 
 namespace app {
 
 // A player for headless runs. It acts only as a player can: pointer taps on the racing view (VehicleTapper:
-// stuck cars are rescued, moving ones boosted now and then) and presses of the buttons the game shows (the
-// windows' buttons found by their paths). It looks at the scene to decide what to do. It answers every
-// window, taking the video offer when a video comes within a few seconds, levels up when the bar is full
-// and buys the cheapest upgrade it can afford.
+// stuck cars are rescued, moving ones boosted now and then) and presses of the buttons the game shows,
+// found by their paths: every window is answered (the video offer taken when a video comes within a few
+// seconds), then the heads-up display is played (HudPlayer). It looks at the scene to decide.
 class HeadlessAutoplay {
   public:
     // Buttons are pressed at most this often, as a player's hand would.
@@ -55,11 +56,13 @@ class HeadlessAutoplay {
     bool AnswerWindows(zrv::UiManager& ui);
     // Takes `window`'s video button once it can be pressed, or closes it after the wait.
     bool Answer(const zrv::AbstractUiElement* window, const char* video, const char* close);
-    void LevelUpOrUpgrade(engine::Container& container);
+    // On the map: the go-to button of a track open and never visited, else the close button.
+    void ChooseLocation(const zrv::GlobalMapWindow& map);
 
     engine::Engine& _engine;
     AutoplayPolicy _policy;
     VehicleTapper _tapper;
+    HudPlayer _hud;
     AutoplayCounters _counters;
     const engine::Scene* _scene = nullptr;
     const engine::Container* _container = nullptr;
