@@ -8,6 +8,7 @@
 #include "core/GameApplication.h"
 #include "core/Signals.h"
 #include "economy/GameController.h"
+#include "economy/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/physics/AllocationCounter.h"
@@ -36,6 +37,7 @@ TEST(AutoplayTapTest, TapsWhereTheCameraShowsACarBoostItWithoutAllocating) {
     engine::Container& container = *engine::Container::Of(*engine.ActiveScene());
     zrv::LocationsManager& locations = container.Resolve<zrv::LocationsManager>();
     zrv::GameController& controller = container.Resolve<zrv::GameController>();
+    const zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
     uint64_t boosts = 0;
     engine::Subscription boosted =
         container.Resolve<engine::SignalBus>().SubscribeNoArgs<zrv::VehicleBoostedSignal>([&] { ++boosts; });
@@ -49,10 +51,14 @@ TEST(AutoplayTapTest, TapsWhereTheCameraShowsACarBoostItWithoutAllocating) {
         if (frame % 6 != 0) {
             continue;
         }
-        zrv_test::AllocationCounter counter;
+        // The counter sees every thread: only looks while no save thread runs (only this thread starts one).
+        std::optional<zrv_test::AllocationCounter> counter;
+        if (!portfolio.IsSaving()) {
+            counter.emplace();
+        }
         tapper.Update(engine.Time(), locations.CurrentLocation(), controller.ActiveCamera(), engine.Pointer(),
                       counters);
-        allocations += counter.Count();
+        allocations += counter ? counter->Count() : 0;
     }
     EXPECT_GE(counters.BoostsTried, 2u);
     EXPECT_EQ(counters.Taps, counters.BoostsTried + counters.RescuesTried);
