@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,20 @@ class AutoplayRunTest : public ::testing::TestWithParam<AutoplayCase> {
         return nlohmann::json::parse(in, nullptr, false);
     }
 
+    // The values of the tutorial's analytics events in the run's data directory.
+    std::set<std::string> CompletedTutorialSteps() const {
+        std::set<std::string> steps;
+        std::ifstream in(_dir / "data" / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+            if (!event.is_discarded() && event.value("event", "") == "Tutorial" &&
+                event.value("parameter", "") == "TutorialStepCompleted" && event["value"].is_string()) {
+                steps.insert(event["value"].get<std::string>());
+            }
+        }
+        return steps;
+    }
+
     fs::path _dir;
 };
 
@@ -75,6 +90,11 @@ TEST_P(AutoplayRunTest, AFreshGameProgressesThroughTapsAndPressesOnly) {
         EXPECT_GE(autoplay["maps_opened"].get<int>(), 1);
         EXPECT_EQ(autoplay["locations_opened"], 1);
         EXPECT_EQ(report["location"], SECOND_TRACK);
+        // The tutorial's steps end as the player does what they ask (the upgrade and the level-up are done
+        // before a step can show them).
+        const std::set<std::string> steps = CompletedTutorialSteps();
+        EXPECT_TRUE(steps.count("BoostVehicle")) << "no boost step";
+        EXPECT_TRUE(steps.count("SecondLocationOpen")) << "no second-location step";
     } else {
         EXPECT_EQ(autoplay["boosters_offered"], 0);
         EXPECT_EQ(autoplay["investments_offered"], 0);
