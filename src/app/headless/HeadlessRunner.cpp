@@ -12,6 +12,7 @@
 #include "app/headless/HeadlessAutoplay.h"
 #include "app/headless/HeadlessPause.h"
 #include "app/headless/RunStatistics.h"
+#include "app/headless/TrackStatistics.h"
 #include "core/GameApplication.h"
 #include "economy/MapToken.h"
 #include "economy/PortfolioManager.h"
@@ -70,6 +71,7 @@ int HeadlessRunner::Run() {
     if (std::optional<int> exitCode = ApplyStartTrack()) {
         return *exitCode;
     }
+    TrackStatistics trackStatistics(engine);
     game.Start();
     std::optional<HeadlessAutoplay> autoplay;
     if (_options.IsAutoplay) {
@@ -120,6 +122,7 @@ int HeadlessRunner::Run() {
     report["wall_seconds"] = wallSeconds;
     game.FillReport(report);
     statistics.FillReport(report);
+    trackStatistics.FillReport(report);
     if (pause) {
         pause->FillReport(report);
     }

@@ -1,0 +1,183 @@
+#include "app/headless/TrackStatistics.h"
+
+#include <algorithm>
+
+#include "core/Signals.h"
+#include "engine/core/Engine.h"
+#include "engine/di/Container.h"
+#include "engine/scene/Scene.h"
+#include "engine/signals/SignalBus.h"
+#include "world/IVehicleAI.h"
+#include "world/Location.h"
+#include "world/LocationsManager.h"
+#include "world/Vehicle.h"
+
+namespace app {
+
+namespace {
+// Room for a full track and its dying vehicles without growing during a run.
+constexpr size_t KNOWN_VEHICLES_CAPACITY = 64;
+}  // namespace
+
+TrackStatistics::TrackStatistics(engine::Engine& engine) : _engine(engine) {
+    _entries.reserve(8);
+    _frameHook = _engine.AddEndOfFrameHook([this] { Sample(); });
+}
+
+TrackStatistics::~TrackStatistics() {
+    Detach();
+}
+
+bool TrackStatistics::TryAttach(engine::Scene& scene) {
+    engine::Container* container = engine::Container::Of(scene);
+    if (container == nullptr) {
+        return false;
+    }
+    auto* bus = container->TryResolve<engine::SignalBus>();
+    const auto* locations = scene.FindComponent<zrv::LocationsManager>();
+    if (bus == nullptr || locations == nullptr) {
+        return false;
+    }
+    // The scene keeps the marker to its end; the statistics only watch it expire.
+    auto marker = std::make_shared<char>(0);
+    scene.Keep(marker);
+    _sceneAlive = marker;
+    _locations = locations;
+    _lastSampleTime = _engine.Time();
+    _subscriptions.push_back(bus->Subscribe<zrv::FinishLineCrossedSignal>(
+        [this](const zrv::FinishLineCrossedSignal& signal) { OnFinishLineCrossed(signal); }));
+    _subscriptions.push_back(bus->Subscribe<zrv::VehicleDestroyedSignal>(
+        [this](const zrv::VehicleDestroyedSignal& signal) { OnVehicleDestroyed(signal); }));
+    _subscriptions.push_back(bus->Subscribe<zrv::VehicleRescuedSignal>(
+        [this](const zrv::VehicleRescuedSignal& signal) { OnVehicleRescued(signal); }));
+    return true;
+}
+
+void TrackStatistics::Detach() {
+    _subscriptions.clear();
+    _locations = nullptr;
+    _sceneAlive.reset();
+    // The tracks and vehicles of that scene are gone; a rebuilt scene makes new ones.
+    for (Entry& entry : _entries) {
+        entry.Location = nullptr;
+        entry.Known.clear();
+    }
+}
+
+TrackStatistics::Entry& TrackStatistics::EntryFor(const zrv::Location& location) {
+    for (Entry& entry : _entries) {
+        if (entry.Location == &location) {
+            return entry;
+        }
+    }
+    for (Entry& entry : _entries) {
+        if (entry.Location == nullptr && entry.Stats.Name == location.LocationName) {
+            entry.Location = &location;
+            return entry;
+        }
+    }
+    Entry& entry = _entries.emplace_back();
+    entry.Stats.Name = location.LocationName;
+    entry.Location = &location;
+    entry.Known.reserve(KNOWN_VEHICLES_CAPACITY);
+    return entry;
+}
+
+TrackStatistics::Entry* TrackStatistics::EntryOf(const zrv::Vehicle* vehicle) {
+    if (vehicle == nullptr || vehicle->Location() == nullptr || _locations == nullptr) {
+        return nullptr;
+    }
+    return &EntryFor(*vehicle->Location());
+}
+
+void TrackStatistics::Sample() {
+    engine::Scene* scene = _engine.ActiveScene();
+    if (_sceneAlive.expired()) {
+        if (_locations != nullptr) {
+            Detach();
+        }
+        if (scene == nullptr || !TryAttach(*scene)) {
+            return;
+        }
+    }
+    const double now = _engine.Time();
+    const auto dt = now - _lastSampleTime;
+    _lastSampleTime = now;
+
+    for (Entry& entry : _entries) {
+        if (entry.Location != nullptr) {
+            entry.Stats.Vehicles = entry.Location->ActiveVehicles.size();
+        }
+    }
+    const zrv::Location* current = _locations->CurrentLocation();
+    if (current == nullptr) {
+        return;
+    }
+    Entry& entry = EntryFor(*current);
+    const std::vector<zrv::Vehicle*>& vehicles = current->ActiveVehicles;
+    entry.Stats.Vehicles = vehicles.size();
+    // A vehicle that left the list without a destroyed signal is no longer one of this track's.
+    std::erase_if(entry.Known, [&](const zrv::Vehicle* known) {
+        return std::find(vehicles.begin(), vehicles.end(), known) == vehicles.end();
+    });
+    for (const zrv::Vehicle* vehicle : vehicles) {
+        if (std::find(entry.Known.begin(), entry.Known.end(), vehicle) == entry.Known.end()) {
+            entry.Known.push_back(vehicle);
+            ++entry.Stats.Spawned;
+        }
+        if (!vehicle->IsAlive()) {
+            continue;
+        }
+        entry.Stats.VehicleSeconds += dt;
+        if (!vehicle->IsOnStart() && vehicle->AI().Velocity() < STUCK_SPEED) {
+            entry.Stats.StuckSeconds += dt;
+        }
+    }
+}
+
+void TrackStatistics::OnFinishLineCrossed(const zrv::FinishLineCrossedSignal& signal) {
+    if (Entry* entry = EntryOf(signal.Vehicle)) {
+        ++entry->Stats.Laps;
+    }
+}
+
+void TrackStatistics::OnVehicleDestroyed(const zrv::VehicleDestroyedSignal& signal) {
+    if (Entry* entry = EntryOf(signal.Vehicle)) {
+        ++entry->Stats.Destroyed;
+        // The pool may hand the same object out again in this frame: that is a new life.
+        std::erase(entry->Known, signal.Vehicle);
+    }
+}
+
+void TrackStatistics::OnVehicleRescued(const zrv::VehicleRescuedSignal& signal) {
+    if (Entry* entry = EntryOf(signal.Vehicle)) {
+        ++entry->Stats.Rescues;
+    }
+}
+
+std::vector<TrackStatistics::Track> TrackStatistics::Tracks() const {
+    std::vector<Track> tracks;
+    tracks.reserve(_entries.size());
+    for (const Entry& entry : _entries) {
+        tracks.push_back(entry.Stats);
+    }
+    return tracks;
+}
+
+void TrackStatistics::FillReport(nlohmann::ordered_json& report) const {
+    nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
+    for (const Entry& entry : _entries) {
+        const Track& t = entry.Stats;
+        tracks.push_back({{"name", t.Name},
+                          {"laps", t.Laps},
+                          {"vehicles", t.Vehicles},
+                          {"spawned", t.Spawned},
+                          {"destroyed", t.Destroyed},
+                          {"rescues", t.Rescues},
+                          {"vehicle_seconds", t.VehicleSeconds},
+                          {"stuck_seconds", t.StuckSeconds}});
+    }
+    report["tracks"] = std::move(tracks);
+}
+
+}  // namespace app
