@@ -74,8 +74,14 @@ PortfolioManager::PortfolioManager(Dependencies dependencies)
 
 PortfolioManager::~PortfolioManager() {
     _autosave.Dispose();
+    // A request waiting for the running save (the quit's, behind an autosave) is still written.
+    const bool isRequestPending = _deferredSave.IsActive();
     _deferredSave.Dispose();
     WaitForSave();
+    if (isRequestPending) {
+        StartSaveThread();
+        WaitForSave();
+    }
 }
 
 PortfolioManager& PortfolioManager::Instance() {

@@ -113,7 +113,8 @@ class PortfolioManager {
     void LevelUp();
 
     // Requests a save and returns at once. While a save runs the request is retried on the next frames
-    // and performed once after it finished (requests made meanwhile share that one save).
+    // and performed once after it finished (requests made meanwhile share that one save); a request still
+    // waiting when the portfolio goes is written before it does.
     void Save();
     // True while the save thread writes.
     bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }

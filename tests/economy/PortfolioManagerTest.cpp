@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "PortfolioTestFixture.h"
 #include "economy/GameSave.h"
@@ -166,6 +169,24 @@ TEST_F(Portfolio, TwoSavesInOneFrameWriteTwiceOneAfterTheOther) {
     // The retry takes its snapshot when it runs, so it carries what changed while it waited.
     EXPECT_EQ(GameSave::TryParse(writes[1])->Money, "300");
     EXPECT_EQ(GameSave::TryParse(ReadSaveFile())->Money, "300");
+}
+
+TEST_F(Portfolio, ASaveRequestedBehindARunningOneIsWrittenWhenThePortfolioGoes) {
+    // The quit's save behind an autosave still in progress: no frame comes to retry it.
+    GatedWriter gate;
+    auto portfolio = MakePortfolio(gate.Writer());
+    portfolio->Money().Set(Money(100));
+    portfolio->Save();
+    ASSERT_TRUE(gate.WaitForWrites(1));
+    portfolio->Money().Set(Money(200));
+    portfolio->Save();
+    std::thread opener([&gate] { gate.Open(); });
+    portfolio.reset();
+    opener.join();
+    const std::vector<std::string> writes = gate.Contents();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(GameSave::TryParse(ReadSaveFile())->Money, "200");
+    EXPECT_EQ(Engine.GetScheduler().PendingNextFrameCount(), 0u);
 }
 
 TEST_F(Portfolio, AutosaveRunsEveryFifteenSecondsOfGameTime) {
