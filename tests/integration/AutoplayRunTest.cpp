@@ -82,6 +82,13 @@ TEST_P(AutoplayRunTest, AFreshGameProgressesThroughTapsAndPressesOnly) {
     EXPECT_EQ(autoplay["taps"], autoplay["boosts_tried"].get<int>() + autoplay["rescues_tried"].get<int>());
     EXPECT_GT(autoplay["boosts"].get<int>(), autoplay["boosts_tried"].get<int>() / 2);
     EXPECT_EQ(autoplay["videos_accepted"].get<int>() > 0, c.IsVideoAvailable);
+    // The player follows the tutorial's finger (and gives it a moment to show the first upgrade and the
+    // first level-up), so all five steps end as the player does what they ask, with or without videos.
+    const std::set<std::string> steps = CompletedTutorialSteps();
+    for (const char* step : {"Upgrade", "LevelUp", "SecondLocationOpen", "BoostVehicle", "RescueVehicle"}) {
+        EXPECT_TRUE(steps.count(step)) << "tutorial step not completed: " << step;
+    }
+    EXPECT_EQ(report["tutorial_steps_completed"], 5);
     if (c.IsVideoAvailable) {
         // Boosters are offered once a video has loaded; investments from level 3.
         EXPECT_GT(autoplay["boosters_offered"].get<int>(), 0);
@@ -90,11 +97,6 @@ TEST_P(AutoplayRunTest, AFreshGameProgressesThroughTapsAndPressesOnly) {
         EXPECT_GE(autoplay["maps_opened"].get<int>(), 1);
         EXPECT_EQ(autoplay["locations_opened"], 1);
         EXPECT_EQ(report["location"], SECOND_TRACK);
-        // The tutorial's steps end as the player does what they ask (the upgrade and the level-up are done
-        // before a step can show them).
-        const std::set<std::string> steps = CompletedTutorialSteps();
-        EXPECT_TRUE(steps.count("BoostVehicle")) << "no boost step";
-        EXPECT_TRUE(steps.count("SecondLocationOpen")) << "no second-location step";
     } else {
         EXPECT_EQ(autoplay["boosters_offered"], 0);
         EXPECT_EQ(autoplay["investments_offered"], 0);

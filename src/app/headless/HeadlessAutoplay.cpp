@@ -109,7 +109,9 @@ void HeadlessAutoplay::Act(engine::Container& container) {
         return;
     }
     if (zrv::HUDController* hud = container.TryResolve<zrv::HUDController>()) {
-        _hud.Act(*hud, container.TryResolve<zrv::UpgradesManager>(), _tapper.WantsOtherCamera(),
+        zrv::PortfolioManager* portfolio = container.TryResolve<zrv::PortfolioManager>();
+        _hud.Act(*hud, container.TryResolve<zrv::UpgradesManager>(),
+                 portfolio != nullptr ? portfolio->Level().Value() : 1, _tapper.WantsOtherCamera(),
                  _engine.Time(), _counters);
     }
 }
