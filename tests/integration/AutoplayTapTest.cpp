@@ -14,7 +14,7 @@
 #include "engine/physics/AllocationCounter.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "engine/storage/DataDirectory.h"
+#include "integration/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/LocationsManager.h"
 
@@ -24,17 +24,11 @@ namespace {
 // reaches that car through the game's own tap detection, and looking and tapping allocate nothing.
 TEST(AutoplayTapTest, TapsWhereTheCameraShowsACarBoostItWithoutAllocating) {
     support::TempDirectory directory;
-    engine::DataDirectory::Set(directory.Path());
-    engine::Engine engine;
-    zrv::GameApplication game(engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
-    game.Start();
-    constexpr float FRAME = 1.0f / 60.0f;
-    for (int i = 0; i < 60 && (engine.ActiveScene() == nullptr || engine.ActiveScene()->Name() != "Main");
-         ++i) {
-        engine.Frame(FRAME);
-    }
-    ASSERT_EQ(engine.ActiveScene()->Name(), "Main");
-    engine::Container& container = *engine::Container::Of(*engine.ActiveScene());
+    zrv_test::RunningGame run(directory.Path());
+    ASSERT_NO_FATAL_FAILURE(run.StartMainScene());
+    engine::Engine& engine = run.Engine();
+    constexpr float FRAME = zrv_test::RunningGame::FRAME;
+    engine::Container& container = run.Container();
     zrv::LocationsManager& locations = container.Resolve<zrv::LocationsManager>();
     zrv::GameController& controller = container.Resolve<zrv::GameController>();
     const zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
@@ -66,7 +60,6 @@ TEST(AutoplayTapTest, TapsWhereTheCameraShowsACarBoostItWithoutAllocating) {
     // cooldown, so not every aimed tap need boost.
     EXPECT_GE(boosts * 2, counters.BoostsTried);
     EXPECT_EQ(allocations, 0u);
-    game.Shutdown();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "engine/storage/DataDirectory.h"
+#include "integration/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
@@ -23,19 +23,12 @@ namespace {
 // trigger, the location announces it, the game controller pays the finish reward and the experience.
 TEST(FinishLineRoadTest, ARealCarCrossingPaysTheFinishRewardAndTheExperience) {
     support::TempDirectory directory;
-    engine::DataDirectory::Set(directory.Path());
     engine::LogCapture log;
-    engine::Engine engine;
-    zrv::GameApplication game(engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
-    game.Start();
-    constexpr float FRAME = 1.0f / 60.0f;
-    for (int i = 0; i < 60 && (engine.ActiveScene() == nullptr || engine.ActiveScene()->Name() != "Main");
-         ++i) {
-        engine.Frame(FRAME);
-    }
-    ASSERT_EQ(engine.ActiveScene()->Name(), "Main");
-    ASSERT_NE(engine::Container::Of(*engine.ActiveScene()), nullptr);
-    engine::Container& container = *engine::Container::Of(*engine.ActiveScene());
+    zrv_test::RunningGame run(directory.Path());
+    ASSERT_NO_FATAL_FAILURE(run.StartMainScene());
+    engine::Engine& engine = run.Engine();
+    constexpr float FRAME = zrv_test::RunningGame::FRAME;
+    engine::Container& container = run.Container();
     zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
     zrv::ActualGameState& state = container.Resolve<zrv::ActualGameState>();
 
@@ -71,7 +64,6 @@ TEST(FinishLineRoadTest, ARealCarCrossingPaysTheFinishRewardAndTheExperience) {
     // The gain, capped at a full bar.
     EXPECT_EQ(first->Experience, std::min(first->Gain, first->Bar - experienceBefore));
     EXPECT_EQ(log.ErrorCount(), 0u);
-    game.Shutdown();
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "engine/storage/DataDirectory.h"
 #include "engine/ui/Text.h"
+#include "integration/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "world/Vehicle.h"
@@ -26,18 +26,12 @@ namespace {
 // reward just paid above the car, and the text goes back to the pool after its flight.
 TEST(FlyOffTextRoadTest, ARealCrossingSendsTheRewardFlyingOffTheCar) {
     support::TempDirectory directory;
-    engine::DataDirectory::Set(directory.Path());
     engine::LogCapture log;
-    engine::Engine engine;
-    zrv::GameApplication game(engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
-    game.Start();
-    constexpr float FRAME = 1.0f / 60.0f;
-    for (int i = 0; i < 60 && (engine.ActiveScene() == nullptr || engine.ActiveScene()->Name() != "Main");
-         ++i) {
-        engine.Frame(FRAME);
-    }
-    ASSERT_EQ(engine.ActiveScene()->Name(), "Main");
-    engine::Container& container = *engine::Container::Of(*engine.ActiveScene());
+    zrv_test::RunningGame run(directory.Path());
+    ASSERT_NO_FATAL_FAILURE(run.StartMainScene());
+    engine::Engine& engine = run.Engine();
+    constexpr float FRAME = zrv_test::RunningGame::FRAME;
+    engine::Container& container = run.Container();
     auto& pool = container.Resolve<zrv::FlyOffText::FlyOffDamagePool>();
     EXPECT_EQ(pool.Size(), zrv::FlyOffText::INITIAL_POOL_SIZE);
     zrv::ActualGameState& state = container.Resolve<zrv::ActualGameState>();
@@ -83,7 +77,6 @@ TEST(FlyOffTextRoadTest, ARealCrossingSendsTheRewardFlyingOffTheCar) {
     }
     EXPECT_FALSE(first->Text.IsValid()) << "the text is still flying after more than its flight time";
     EXPECT_EQ(log.ErrorCount(), 0u);
-    game.Shutdown();
 }
 
 }  // namespace
