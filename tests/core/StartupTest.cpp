@@ -37,6 +37,7 @@
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
 #include "services/RewardedAdsController.h"
+#include "support/RecordingDevice.h"
 #include "support/TempDirectory.h"
 #include "ui/UiManager.h"
 #include "ui/hud/HUDController.h"
@@ -70,16 +71,7 @@ class StartupTest : public ::testing::Test {
     void SetUp() override {
         // The process-wide portfolio saves into the data directory: keep it out of the user's own.
         engine::DataDirectory::Set(_directory.Path());
-        _device.Clock = std::make_unique<engine::VirtualDeviceClock>();
-        auto analytics = std::make_unique<engine::RecordingAnalyticsService>();
-        _analytics = analytics.get();
-        _device.Analytics = std::move(analytics);
-        _device.Attribution = std::make_unique<engine::RecordingAttributionService>();
-        _device.UrlOpener = std::make_unique<engine::UrlOpener>("");
-        _device.Notifications = std::make_unique<engine::RecordingNotificationService>();
-        _device.Audio = std::make_unique<engine::SilentAudioBackend>();
-        _device.Ads = std::make_unique<engine::LocalRewardedAdService>(_engine.GetScheduler(),
-                                                                       engine::LocalAdServiceSettings{});
+        _analytics = support::FillRecordingDevice(_device, _engine.GetScheduler());
         engine::SceneManager& scenes = _engine.Scenes();
         scenes.RegisterScene("Loading", [this, &scenes](engine::Scene& scene) {
             LoadingScene::Build(scene, _device, scenes);

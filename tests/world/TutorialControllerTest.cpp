@@ -37,6 +37,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Scheduler.h"
 #include "engine/ui/RectTransform.h"
+#include "support/RecordingDevice.h"
 #include "support/TempDirectory.h"
 #include "ui/hud/HUDController.h"
 #include "ui/hud/UpgradeButton.h"
@@ -70,16 +71,7 @@ class TutorialControllerTest : public ::testing::Test {
         engine::DataDirectory::Set(_directory->Path());
         engine::SettingsStore::ResetDefault();
         zrv::PortfolioManager::ResetInstance();
-        _device.Clock = std::make_unique<engine::VirtualDeviceClock>();
-        auto analytics = std::make_unique<engine::RecordingAnalyticsService>();
-        _analytics = analytics.get();
-        _device.Analytics = std::move(analytics);
-        _device.Attribution = std::make_unique<engine::RecordingAttributionService>();
-        _device.UrlOpener = std::make_unique<engine::UrlOpener>("");
-        _device.Notifications = std::make_unique<engine::RecordingNotificationService>();
-        _device.Audio = std::make_unique<engine::SilentAudioBackend>();
-        _device.Ads = std::make_unique<engine::LocalRewardedAdService>(_engine.GetScheduler(),
-                                                                       engine::LocalAdServiceSettings{});
+        _analytics = support::FillRecordingDevice(_device, _engine.GetScheduler());
         _engine.Scenes().RegisterScene(
             "Main", [this](engine::Scene& scene) { zrv::MainScene::Build(scene, _device); });
     }
