@@ -36,20 +36,15 @@ HeadlessAutoplay::HeadlessAutoplay(engine::Engine& engine, AutoplayPolicy policy
     : _engine(engine), _policy(policy), _tapper(seed) {}
 
 engine::Container* HeadlessAutoplay::MainSceneContainer() {
-    engine::Scene* scene = _engine.ActiveScene();
-    engine::Container* container = scene != nullptr ? engine::Container::Of(*scene) : nullptr;
-    if (container == nullptr || container->TryResolve<zrv::GameController>() == nullptr) {
-        return nullptr;
-    }
-    if (scene != _scene || container != _container) {
-        Attach(*scene, *container);
+    bool isNew = false;
+    engine::Container* container = _scene.Check(_engine.ActiveScene(), isNew);
+    if (isNew) {
+        Attach(*container);
     }
     return container;
 }
 
-void HeadlessAutoplay::Attach(engine::Scene& scene, engine::Container& container) {
-    _scene = &scene;
-    _container = &container;
+void HeadlessAutoplay::Attach(engine::Container& container) {
     _tapper.Forget();
     _waitingWindow = nullptr;
     _boosted.Dispose();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/headless/MainSceneWatch.h"
+
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
@@ -49,7 +51,7 @@ class HeadlessAutoplay {
   private:
     // The scene's container when the main scene runs (attaching to a new one), else null.
     engine::Container* MainSceneContainer();
-    void Attach(engine::Scene& scene, engine::Container& container);
+    void Attach(engine::Container& container);
     void Look(engine::Container& container);
     void Sample(engine::Container& container);
     void Act(engine::Container& container);
@@ -64,8 +66,7 @@ class HeadlessAutoplay {
     VehicleTapper _tapper;
     HudPlayer _hud;
     AutoplayCounters _counters;
-    const engine::Scene* _scene = nullptr;
-    const engine::Container* _container = nullptr;
+    MainSceneWatch _scene;
     engine::Subscription _boosted;
     engine::Subscription _rescued;
     engine::Subscription _locationChanged;

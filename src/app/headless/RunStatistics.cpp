@@ -46,24 +46,15 @@ RunStatistics::RunStatistics(engine::Engine& engine, zrv::DeviceServices& device
 RunStatistics::~RunStatistics() = default;
 
 void RunStatistics::Update() {
-    if (!_attachedScene.expired()) {
-        return;
-    }
-    engine::Scene* scene = _engine.ActiveScene();
-    if (scene != nullptr && scene->Name() == zrv::GameApplication::MAIN_SCENE &&
-        engine::Container::Of(*scene) != nullptr) {
-        Attach(*scene);
+    bool isNew = false;
+    if (engine::Container* container = _scene.Check(_engine.ActiveScene(), isNew); isNew) {
+        Attach(*_engine.ActiveScene(), *container);
     }
 }
 
-void RunStatistics::Attach(engine::Scene& scene) {
+void RunStatistics::Attach(engine::Scene& scene, engine::Container& container) {
     // The old scene's sources are gone with it; dropping their handles is safe.
     _sceneSubscriptions.clear();
-    auto marker = std::make_shared<int>(0);
-    scene.Keep(marker);
-    _attachedScene = marker;
-
-    engine::Container& container = *engine::Container::Of(scene);
     if (auto* bus = container.TryResolve<engine::SignalBus>()) {
         _sceneSubscriptions.push_back(bus->SubscribeNoArgs<zrv::LevelUpSignal>([this] { ++_levelUps; }));
         _sceneSubscriptions.push_back(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/headless/MainSceneWatch.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "engine/reactive/Subscription.h"
 
 namespace engine {
+class Container;
 class Engine;
 class Scene;
 }  // namespace engine
@@ -46,11 +49,10 @@ class RunStatistics {
         int Level = 0;
     };
 
-    void Attach(engine::Scene& scene);
+    void Attach(engine::Scene& scene, engine::Container& container);
 
     engine::Engine& _engine;
-    // Expires with the scene the counters listen to.
-    std::weak_ptr<void> _attachedScene;
+    MainSceneWatch _scene;
     std::vector<engine::Subscription> _deviceSubscriptions;
     std::vector<engine::Subscription> _sceneSubscriptions;
 

@@ -28,20 +28,12 @@ TrackStatistics::~TrackStatistics() {
     Detach();
 }
 
-bool TrackStatistics::TryAttach(engine::Scene& scene) {
-    engine::Container* container = engine::Container::Of(scene);
-    if (container == nullptr) {
-        return false;
-    }
-    auto* bus = container->TryResolve<engine::SignalBus>();
+void TrackStatistics::Attach(engine::Scene& scene, engine::Container& container) {
+    auto* bus = container.TryResolve<engine::SignalBus>();
     const auto* locations = scene.FindComponent<zrv::LocationsManager>();
     if (bus == nullptr || locations == nullptr) {
-        return false;
+        return;
     }
-    // The scene keeps the marker to its end; the statistics only watch it expire.
-    auto marker = std::make_shared<char>(0);
-    scene.Keep(marker);
-    _sceneAlive = marker;
     _locations = locations;
     _lastSampleTime = _engine.Time();
     _subscriptions.push_back(bus->Subscribe<zrv::FinishLineCrossedSignal>(
@@ -50,13 +42,12 @@ bool TrackStatistics::TryAttach(engine::Scene& scene) {
         [this](const zrv::VehicleDestroyedSignal& signal) { OnVehicleDestroyed(signal); }));
     _subscriptions.push_back(bus->Subscribe<zrv::VehicleRescuedSignal>(
         [this](const zrv::VehicleRescuedSignal& signal) { OnVehicleRescued(signal); }));
-    return true;
 }
 
 void TrackStatistics::Detach() {
     _subscriptions.clear();
     _locations = nullptr;
-    _sceneAlive.reset();
+    _scene.Forget();
     // The tracks and vehicles of that scene are gone; a rebuilt scene makes new ones.
     for (Entry& entry : _entries) {
         entry.Location = nullptr;
@@ -91,14 +82,16 @@ TrackStatistics::Entry* TrackStatistics::EntryOf(const zrv::Vehicle* vehicle) {
 }
 
 void TrackStatistics::Sample() {
-    engine::Scene* scene = _engine.ActiveScene();
-    if (_sceneAlive.expired()) {
-        if (_locations != nullptr) {
-            Detach();
-        }
-        if (scene == nullptr || !TryAttach(*scene)) {
-            return;
-        }
+    if (!_scene.IsAlive() && _locations != nullptr) {
+        Detach();
+    }
+    bool isNew = false;
+    engine::Container* container = _scene.Check(_engine.ActiveScene(), isNew);
+    if (isNew) {
+        Attach(*_engine.ActiveScene(), *container);
+    }
+    if (_locations == nullptr) {
+        return;
     }
     const double now = _engine.Time();
     const auto dt = now - _lastSampleTime;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/headless/MainSceneWatch.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "engine/reactive/Subscription.h"
 
 namespace engine {
+class Container;
 class Engine;
 class Scene;
 }  // namespace engine
@@ -69,7 +72,7 @@ class TrackStatistics {
         std::vector<const zrv::Vehicle*> Known;
     };
 
-    bool TryAttach(engine::Scene& scene);
+    void Attach(engine::Scene& scene, engine::Container& container);
     void Detach();
     Entry* EntryOf(const zrv::Vehicle* vehicle);
     Entry& EntryFor(const zrv::Location& location);
@@ -79,8 +82,7 @@ class TrackStatistics {
 
     engine::Engine& _engine;
     engine::Subscription _frameHook;
-    // Expires when the scene the statistics are attached to is torn down.
-    std::weak_ptr<void> _sceneAlive;
+    MainSceneWatch _scene;
     const zrv::LocationsManager* _locations = nullptr;
     std::vector<engine::Subscription> _subscriptions;
     std::vector<Entry> _entries;
