@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "economy/Money.h"
-#include "economy/NumericsExtensions.h"
+#include "common/Money.h"
+#include "common/NumericsExtensions.h"
 
 namespace {
 

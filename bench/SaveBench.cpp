@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "economy/GameSave.h"
-#include "economy/PortfolioManager.h"
+#include "portfolio/GameSave.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# Every include looks down the layer table (src/layers.txt); fails fast, before any build.
+python3 scripts/check_layers.py
 export SDL_AUDIODRIVER=dummy
 # System libraries loaded by the window and sound tests keep a few allocations to process exit.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"

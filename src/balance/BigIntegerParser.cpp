@@ -1,7 +1,7 @@
 #include "balance/BigIntegerParser.h"
 
 #include "balance/NumberReader.h"
-#include "economy/Money.h"
+#include "common/Money.h"
 
 namespace zrv {
 

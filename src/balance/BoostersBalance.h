@@ -5,7 +5,7 @@
 
 #include "balance/IUniqueItem.h"
 #include "balance/SheetField.h"
-#include "core/BoosterType.h"
+#include "common/BoosterType.h"
 
 namespace zrv {
 

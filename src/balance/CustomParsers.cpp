@@ -4,8 +4,8 @@
 #include "balance/EnumParser.h"
 #include "balance/FloatArrayParser.h"
 #include "balance/Vector2Parser.h"
-#include "core/BoosterType.h"
-#include "core/VehicleType.h"
+#include "common/BoosterType.h"
+#include "common/VehicleType.h"
 
 namespace zrv {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "balance/NumberFormat.h"
-#include "economy/Money.h"
+#include "common/Money.h"
 
 namespace zrv {
 

@@ -5,7 +5,7 @@
 
 #include "balance/IUniqueItem.h"
 #include "balance/SheetField.h"
-#include "core/VehicleType.h"
+#include "common/VehicleType.h"
 
 namespace zrv {
 

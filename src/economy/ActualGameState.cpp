@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "balance/GameBalanceConfig.h"
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "economy/BoostersManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/signals/SignalBus.h"

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "economy/Money.h"
+#include "common/Money.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/ObservableValue.h"

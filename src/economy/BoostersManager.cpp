@@ -7,23 +7,15 @@
 
 #include "balance/BoostersBalanceConfig.h"
 #include "balance/GameBalanceConfig.h"
-#include "core/Signals.h"
-#include "economy/PortfolioManager.h"
+#include "common/Signals.h"
+#include "economy/IGameWindows.h"
+#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
 #include "services/IAdsController.h"
-#include "ui/CanvasType.h"
-#include "ui/UiManager.h"
-#include "ui/effects/MoneyReceivedEffect.h"
-#include "ui/setups/BoosterWindowSetup.h"
-#include "ui/setups/InvestmentButtonSetup.h"
-#include "ui/setups/InvestmentWindowSetup.h"
-#include "ui/windows/BoosterWindow.h"
-#include "ui/windows/InvestmentButton.h"
-#include "ui/windows/InvestmentWindow.h"
 
 namespace zrv {
 
@@ -52,9 +44,9 @@ BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler* sche
       _scheduler(scheduler != nullptr ? *scheduler : engine::Engine::Instance().GetScheduler()),
       _self(std::make_shared<BoostersManager*>(this)) {}
 
-void BoostersManager::Construct(UiManager& ui, UpgradesManager& upgrades, IAdsController& ads,
+void BoostersManager::Construct(IGameWindows& windows, UpgradesManager& upgrades, IAdsController& ads,
                                 PortfolioManager* portfolio) {
-    _ui = &ui;
+    _windows = &windows;
     _upgrades = &upgrades;
     _ads = &ads;
     _portfolio = portfolio != nullptr ? portfolio : &PortfolioManager::Instance();
@@ -67,7 +59,7 @@ void BoostersManager::Initialize() {
         _remainingSeconds[type] = 0.0f;
     }
     _timers += _scheduler.EveryFrame([this](float dt) { CountDown(dt); });
-    if (_ui == nullptr) {
+    if (_windows == nullptr) {
         return;  // no offers without their collaborators
     }
     _timers += _scheduler.After(FIRST_INVESTMENT_DELAY_SECONDS, [this] {
@@ -133,11 +125,9 @@ void BoostersManager::ApplyBooster(BoosterType type) {
 }
 
 void BoostersManager::OnBoosterButtonPressed(BoosterType type) {
-    assert(_ui != nullptr && "offers need Construct");
-    auto setup = std::make_shared<BoosterWindowSetup>();
-    setup->BoosterType = type;
+    assert(_windows != nullptr && "offers need Construct");
     std::weak_ptr<BoostersManager*> weak = _self;
-    setup->OnClosed = [weak, type](bool isAccepted) {
+    _windows->ShowBoosterWindow(type, [weak, type](bool isAccepted) {
         auto self = weak.lock();
         if (!self || !isAccepted) {
             return;
@@ -149,23 +139,20 @@ void BoostersManager::OnBoosterButtonPressed(BoosterType type) {
                                                     (*alive)->ApplyBooster(type);
                                                 }
                                             });
-    };
-    _ui->Show<BoosterWindow>(std::move(setup), CanvasType::BottomCanvas);
+    });
 }
 
 void BoostersManager::OfferInvestment() {
-    assert(_ui != nullptr && "offers need Construct");
+    assert(_windows != nullptr && "offers need Construct");
     if (_portfolio->Level().Value() < MINIMUM_INVESTMENT_LEVEL || !_ads->IsRewardedVideoAvailable()) {
         return;
     }
-    auto setup = std::make_shared<InvestmentButtonSetup>();
     std::weak_ptr<BoostersManager*> weak = _self;
-    setup->OnClick = [weak] {
+    _windows->ShowInvestmentButton([weak] {
         if (auto self = weak.lock()) {
             (*self)->OnInvestmentButtonClicked();
         }
-    };
-    _ui->Show<InvestmentButton>(std::move(setup), CanvasType::BottomCanvas);
+    });
 }
 
 Money BoostersManager::ComputeInvestmentReward(float coefficient, float car, float durability, float speed,
@@ -176,15 +163,13 @@ Money BoostersManager::ComputeInvestmentReward(float coefficient, float car, flo
 }
 
 void BoostersManager::OnInvestmentButtonClicked() {
-    assert(_ui != nullptr && "offers need Construct");
+    assert(_windows != nullptr && "offers need Construct");
     const Money reward = ComputeInvestmentReward(
         CurrentGameBalance().InvestmentCoefficient, _upgrades->CurrentCarUpgradePrice(),
         _upgrades->CurrentDurabilityUpgradePrice(), _upgrades->CurrentSpeedUpgradePrice(),
         _upgrades->CurrentRewardUpgradePrice());
-    auto setup = std::make_shared<InvestmentWindowSetup>();
-    setup->Reward = reward;
     std::weak_ptr<BoostersManager*> weak = _self;
-    setup->OnClosed = [weak, reward](bool isAccepted) {
+    _windows->ShowInvestmentWindow(reward, [weak, reward](bool isAccepted) {
         auto self = weak.lock();
         if (!self || !isAccepted) {
             return;
@@ -197,11 +182,10 @@ void BoostersManager::OnInvestmentButtonClicked() {
             BoostersManager& manager = **alive;
             manager._portfolio->Money().Set(manager._portfolio->Money().Value() + reward);
             manager._portfolio->Save();
-            manager._ui->Show<MoneyReceivedEffect>(nullptr, CanvasType::BottomCanvas);
+            manager._windows->ShowMoneyReceivedEffect();
             manager._investmentGranted.Invoke(reward);
         });
-    };
-    _ui->Show<InvestmentWindow>(std::move(setup), CanvasType::BottomCanvas);
+    });
 }
 
 }  // namespace zrv

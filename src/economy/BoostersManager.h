@@ -6,8 +6,8 @@
 #include <memory>
 #include <tuple>
 
-#include "core/BoosterType.h"
-#include "economy/Money.h"
+#include "common/BoosterType.h"
+#include "common/Money.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/DisposableBag.h"
@@ -20,8 +20,8 @@ class SignalBus;
 namespace zrv {
 
 class IAdsController;
+class IGameWindows;
 class PortfolioManager;
-class UiManager;
 class UpgradesManager;
 
 // The timed boosters and the investment offers. Keeps every booster's remaining seconds, counts them
@@ -44,7 +44,7 @@ class BoostersManager : public engine::IInitializable {
     // The collaborators of the offers (the container supplies them). Without them the table and the
     // countdown still work, and offers and investment ticks must not happen. The portfolio defaults to
     // the process-wide one.
-    void Construct(UiManager& ui, UpgradesManager& upgrades, IAdsController& ads,
+    void Construct(IGameWindows& windows, UpgradesManager& upgrades, IAdsController& ads,
                    PortfolioManager* portfolio);
     ~BoostersManager() override;
     BoostersManager(const BoostersManager&) = delete;
@@ -97,7 +97,7 @@ class BoostersManager : public engine::IInitializable {
 
     engine::SignalBus& _bus;
     engine::Scheduler& _scheduler;
-    UiManager* _ui = nullptr;
+    IGameWindows* _windows = nullptr;
     UpgradesManager* _upgrades = nullptr;
     IAdsController* _ads = nullptr;
     PortfolioManager* _portfolio = nullptr;

@@ -4,11 +4,12 @@
 
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
-#include "core/AttributionTokens.h"
-#include "core/Signals.h"
+#include "common/AttributionTokens.h"
+#include "common/Signals.h"
 #include "economy/ActualGameState.h"
-#include "economy/Money.h"
-#include "economy/PortfolioManager.h"
+#include "economy/IGameWindows.h"
+#include "common/Money.h"
+#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/IAnalyticsService.h"
@@ -26,16 +27,6 @@
 #include "services/GameEffects.h"
 #include "services/IAdsController.h"
 #include "services/SoundType.h"
-#include "ui/UiManager.h"
-#include "ui/effects/LevelUpEffect.h"
-#include "ui/effects/MoneyReceivedEffect.h"
-#include "ui/setups/LevelUpWindowSetup.h"
-#include "ui/setups/RateUsWindowSetup.h"
-#include "ui/setups/SettingsWindowSetup.h"
-#include "ui/windows/GlobalMapWindow.h"
-#include "ui/windows/LevelUpWindow.h"
-#include "ui/windows/RateUsWindow.h"
-#include "ui/windows/SettingsWindow.h"
 #include "world/Buggy.h"
 #include "world/IVehicleGameServices.h"
 #include "world/IVehicleLocations.h"
@@ -52,7 +43,7 @@ void GameController::InjectDependencies(engine::Container& container) {
     _container = &container;
     _signalBus = &container.Resolve<engine::SignalBus>();
     _upgrades = &container.Resolve<UpgradesManager>();
-    _uiManager = &container.Resolve<UiManager>();
+    _windows = &container.Resolve<IGameWindows>();
     _gameEffects = &container.Resolve<GameEffects>();
     _locations = &container.Resolve<LocationsManager>();
     _gameState = &container.Resolve<ActualGameState>();
@@ -141,11 +132,9 @@ void GameController::LevelUp() {
     if (portfolio.Level().Value() == 1) {
         reward += 15.0f;
     }
-    auto setup = std::make_shared<LevelUpWindowSetup>();
-    setup->Reward = reward;
-    setup->OnClosed = [this, reward](bool isAccepted) { OnLevelUpRewardWindowClosed(isAccepted, reward); };
-    _uiManager->Show<LevelUpWindow>(setup, CanvasType::BottomCanvas);
-    _uiManager->Show<LevelUpEffect>(nullptr, CanvasType::BottomCanvas);
+    _windows->ShowLevelUpWindow(reward,
+                                [this, reward](bool isAccepted) { OnLevelUpRewardWindowClosed(isAccepted, reward); });
+    _windows->ShowLevelUpEffect();
     portfolio.LevelUp();
     _audio->PlaySound(SoundType::Upgrade);
     _signalBus->Fire(LevelUpSignal{});
@@ -166,7 +155,7 @@ void GameController::PayLevelUpReward(float amount) {
     PortfolioManager& portfolio = *_portfolio;
     portfolio.Money().Set(portfolio.Money().Value() + zrv::Money::FromFloat(amount));
     portfolio.Save();
-    _uiManager->Show<MoneyReceivedEffect>(nullptr, CanvasType::BottomCanvas);
+    _windows->ShowMoneyReceivedEffect();
 }
 
 void GameController::TrackLevelUp(int level) {
@@ -201,12 +190,10 @@ void GameController::OnExperienceChanged(int experience) {
         return;
     }
     portfolio.SetLastRateUsLevel(level);
-    auto setup = std::make_shared<RateUsWindowSetup>();
-    setup->OnGameRate = [this](int32_t rate) { OnPlayerRatedGame(rate); };
-    setup->OnCloseWithoutRate = [this] { OnRateUsClosedWithoutRate(); };
-    setup->InitialRate = portfolio.LastRate() > 0 ? portfolio.LastRate() : 4;
+    const int32_t initialRate = portfolio.LastRate() > 0 ? portfolio.LastRate() : 4;
     _analytics->LogEvent("Rate", "PlayerFeedback", std::string_view("RateUsWindowOpened"));
-    _uiManager->Show<RateUsWindow>(setup, CanvasType::BottomCanvas);
+    _windows->ShowRateUsWindow(
+        initialRate, [this](int32_t rate) { OnPlayerRatedGame(rate); }, [this] { OnRateUsClosedWithoutRate(); });
 }
 
 void GameController::OnPlayerRatedGame(int rate) {
@@ -216,7 +203,7 @@ void GameController::OnPlayerRatedGame(int rate) {
         portfolio.SetLastRate(rate);
         return;
     }
-    _uiManager->Hide<RateUsWindow>();
+    _windows->HideRateUsWindow();
     portfolio.SetIsPlayerRatedGame(true);
     _urlOpener->OpenUrl(std::string(STORE_ADDRESS_PREFIX) + ApplicationId);
 }
@@ -227,15 +214,13 @@ void GameController::OnRateUsClosedWithoutRate() {
 
 void GameController::OnGlobalMapOpen() {
     engine::Log::Info("Opening global map.");
-    _uiManager->Show<GlobalMapWindow>(nullptr, CanvasType::BottomCanvas);
+    _windows->ShowGlobalMap();
 }
 
 void GameController::OpenSettingsWindow() {
-    auto setup = std::make_shared<SettingsWindowSetup>();
-    setup->OnSoundsSwitched = [this](bool isOn) { _gameEffects->SetSoundEnabled(isOn); };
-    setup->OnMusicSwitched = [this](bool isOn) { _gameEffects->SetMusicEnabled(isOn); };
-    setup->OnVibrationSwitched = [this](bool isOn) { _gameEffects->SetVibrationEnabled(isOn); };
-    _uiManager->Show<SettingsWindow>(setup, CanvasType::BottomCanvas);
+    _windows->ShowSettingsWindow([this](bool isOn) { _gameEffects->SetSoundEnabled(isOn); },
+                                 [this](bool isOn) { _gameEffects->SetMusicEnabled(isOn); },
+                                 [this](bool isOn) { _gameEffects->SetVibrationEnabled(isOn); });
 }
 
 bool GameController::IsDebugMode() {

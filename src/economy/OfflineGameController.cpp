@@ -7,20 +7,16 @@
 
 #include "balance/GameBalance.h"
 #include "balance/GameBalanceConfig.h"
-#include "core/Signals.h"
-#include "economy/MapToken.h"
-#include "economy/PortfolioManager.h"
+#include "common/Signals.h"
+#include "economy/IGameWindows.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/device/IDeviceClock.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "services/AdState.h"
 #include "services/IAdsController.h"
-#include "ui/CanvasType.h"
-#include "ui/UiManager.h"
-#include "ui/effects/MoneyReceivedEffect.h"
-#include "ui/setups/WelcomeBackWindowSetup.h"
-#include "ui/windows/WelcomeBackWindow.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 
@@ -98,12 +94,12 @@ void OfflineGameController::InjectDependencies(engine::Container& container) {
 
 void OfflineGameController::Construct(IAdsController& adsController, engine::SignalBus& signalBus,
                                       engine::IDeviceClock* clock, PortfolioManager* portfolio,
-                                      UiManager* uiManager, LocationsManager* locationsManager) {
+                                      IGameWindows* windows, LocationsManager* locationsManager) {
     _adsController = &adsController;
     _signalBus = &signalBus;
     _clock = clock;
     _portfolio = portfolio;
-    _uiManager = uiManager;
+    _windows = windows;
     _locationsManager = locationsManager;
 }
 
@@ -196,7 +192,7 @@ void OfflineGameController::ComeBack() {
     engine::Log::Info("Earned offline money: {}", earned.ToString());
 
     const bool isSilent = awaySeconds < static_cast<double>(terms.OfflineModeStartDelayMinutes) * 60.0 ||
-                          (!_hooks.ShowWelcomeBackWindow && _uiManager == nullptr);
+                          _windows == nullptr;
     auto notify = [self = std::weak_ptr(_self)](const Payment& payment) {
         if (const std::shared_ptr<OfflineGameController*> alive = self.lock(); alive && *alive) {
             (*alive)->_paid.Invoke(payment);
@@ -219,24 +215,12 @@ void OfflineGameController::ComeBack() {
 void OfflineGameController::ShowWelcomeBackWindow(const Money& earned,
                                                   std::chrono::system_clock::duration away,
                                                   std::function<void(bool)> onClosed) {
-    if (_hooks.ShowWelcomeBackWindow) {
-        _hooks.ShowWelcomeBackWindow(earned, away, std::move(onClosed));
-        return;
-    }
-    auto setup = std::make_shared<WelcomeBackWindowSetup>();
-    setup->Reward = earned;
-    setup->OfflineTime = away;
-    setup->OnClosed = std::move(onClosed);
-    _uiManager->Show<WelcomeBackWindow>(std::move(setup), CanvasType::BottomCanvas);
+    _windows->ShowWelcomeBackWindow(earned, away, std::move(onClosed));
 }
 
 void OfflineGameController::HideMoneyReceivedEffect() {
-    if (_hooks.HideMoneyReceivedEffect) {
-        _hooks.HideMoneyReceivedEffect();
-    } else if (_uiManager != nullptr) {
-        if (MoneyReceivedEffect* effect = _uiManager->GetWindow<MoneyReceivedEffect>()) {
-            _uiManager->Hide(*effect);
-        }
+    if (_windows != nullptr) {
+        _windows->HideMoneyReceivedEffect();
     }
 }
 
@@ -268,10 +252,8 @@ void OfflineGameController::OnWelcomeBackWindowClosed(const std::weak_ptr<Offlin
 }
 
 void OfflineGameController::ShowMoneyReceivedEffect() {
-    if (_hooks.ShowMoneyReceivedEffect) {
-        _hooks.ShowMoneyReceivedEffect();
-    } else if (_uiManager != nullptr) {
-        _uiManager->Show<MoneyReceivedEffect>(nullptr, CanvasType::BottomCanvas);
+    if (_windows != nullptr) {
+        _windows->ShowMoneyReceivedEffect();
     }
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "economy/Money.h"
+#include "common/Money.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
@@ -23,7 +23,7 @@ namespace zrv {
 class IAdsController;
 class LocationsManager;
 class PortfolioManager;
-class UiManager;
+class IGameWindows;
 struct MapToken;
 
 // Pays the current location's earnings for the time the game spent in the background or closed. Notes
@@ -40,8 +40,8 @@ class OfflineGameController : public engine::Component {
     static constexpr float LAP_SECONDS_PER_SPEED_LEVEL = -0.05f;
     static constexpr float MINIMUM_DURABILITY_FACTOR = 0.5f;
 
-    // What the controller asks of the scene's locations and game state, and, when set, in place of the
-    // window manager. The composition root fills these in; each is called on the main thread.
+    // What the controller asks of the scene's locations and game state. The composition root fills these
+    // in; each is called on the main thread.
     struct Hooks {
         // The current location's progress record; null while no location is shown. Defaults to the
         // locations manager's current location.
@@ -50,16 +50,6 @@ class OfflineGameController : public engine::Component {
         std::function<Money()> FinishReward;
         // The current durability value, 0 to 90 and below.
         std::function<float()> DurabilityValue;
-        // Opens the welcome-back window on the bottom canvas with the earned sum and the whole time away;
-        // the window calls `onClosed` once, true when the player chose to double by video. Without it
-        // (and without the two effect hooks) the window manager shows the window and the effect.
-        std::function<void(const Money& reward, std::chrono::duration<double> offlineTime,
-                           std::function<void(bool)> onClosed)>
-            ShowWelcomeBackWindow;
-        // Hides the money-received effect if it is on screen.
-        std::function<void()> HideMoneyReceivedEffect;
-        // Shows the money-received effect on the bottom canvas.
-        std::function<void()> ShowMoneyReceivedEffect;
     };
 
     // The balance numbers of one payout.
@@ -83,7 +73,7 @@ class OfflineGameController : public engine::Component {
     void InjectDependencies(engine::Container& container) override;
     // The clock defaults to the system clock and the portfolio to the process-wide one.
     void Construct(IAdsController& adsController, engine::SignalBus& signalBus, engine::IDeviceClock* clock,
-                   PortfolioManager* portfolio, UiManager* uiManager, LocationsManager* locationsManager);
+                   PortfolioManager* portfolio, IGameWindows* windows, LocationsManager* locationsManager);
     void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
     // The balance numbers; by default the game balance table's.
     void SetTermsSource(std::function<Terms()> source) { _termsSource = std::move(source); }
@@ -139,7 +129,7 @@ class OfflineGameController : public engine::Component {
     engine::SignalBus* _signalBus = nullptr;
     engine::IDeviceClock* _clock = nullptr;
     PortfolioManager* _portfolio = nullptr;
-    UiManager* _uiManager = nullptr;
+    IGameWindows* _windows = nullptr;
     LocationsManager* _locationsManager = nullptr;
     Hooks _hooks;
     std::function<Terms()> _termsSource;

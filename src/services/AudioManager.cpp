@@ -66,7 +66,7 @@ const engine::AudioClip* AudioManager::PickClip(SoundType sound) const {
     return nullptr;
 }
 
-void AudioManager::PlayLocationMusic(int locationNumber) {
+void AudioManager::PlayLocationMusic(int32_t locationNumber) {
     if (!_isMusicEnabled || _backend == nullptr) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
 #include "services/SoundType.h"
+#include "world/ILocationMusic.h"
 
 namespace engine {
 class Container;
@@ -16,7 +17,7 @@ namespace zrv {
 // Plays the effect sounds and the music of the current location. One per game scene; main thread only.
 // Effect sounds overlap on the effects channel; the music channel holds one clip at a time. The clips are
 // scene data and must outlive the backend's use of them (they live as long as this component).
-class AudioManager : public engine::Component {
+class AudioManager : public engine::Component, public ILocationMusic {
   public:
     // Scene data. Each candidate list needs at least one clip; the music list one clip per location number.
     std::vector<engine::AudioClip> SpeedBoostSounds;
@@ -36,7 +37,7 @@ class AudioManager : public engine::Component {
     void PlaySound(SoundType sound);
     // The music of that location number from its start, when music is on. A number without a clip (-1
     // for an unknown location name) starts nothing and leaves the music channel as it is.
-    void PlayLocationMusic(int locationNumber);
+    void PlayLocationMusic(int32_t locationNumber) override;
 
     bool IsSoundsEnabled() const { return _isSoundsEnabled; }
     // The scene's start value; GameEffects replaces it with the stored setting.

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "core/AttributionTokens.h"
+#include "common/AttributionTokens.h"
 #include "engine/ads/IRewardedAdService.h"
 #include "engine/core/Engine.h"
 #include "engine/device/IAnalyticsService.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/CollectionUtils.h"
+#include "common/CollectionUtils.h"
 #include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"

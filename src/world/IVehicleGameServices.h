@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/BoosterType.h"
+#include "common/BoosterType.h"
 
 namespace zrv {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/VehicleType.h"
-#include "economy/VehicleToken.h"
+#include "common/VehicleType.h"
+#include "portfolio/VehicleToken.h"
 
 namespace engine {
 class Transform;

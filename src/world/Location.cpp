@@ -1,12 +1,12 @@
 #include "world/Location.h"
 
-#include "core/Signals.h"
-#include "economy/BoostersManager.h"
+#include "common/Signals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/signals/SignalBus.h"
+#include "world/IVehicleGameServices.h"
 #include "world/Vehicle.h"
 
 namespace zrv {
@@ -16,9 +16,9 @@ void Location::SetFinishLine(engine::Collider* finishLine, engine::GameObject* f
     _finishLineEffect = finishLineEffect;
 }
 
-void Location::Construct(engine::SignalBus& signalBus, BoostersManager* boosters) {
+void Location::Construct(engine::SignalBus& signalBus, IVehicleGameServices* gameServices) {
     _signalBus = &signalBus;
-    _boosters = boosters;
+    _gameServices = gameServices;
 }
 
 void Location::InjectDependencies(engine::Container& container) {
@@ -26,12 +26,8 @@ void Location::InjectDependencies(engine::Container& container) {
 }
 
 void Location::Awake() {
-    bool isExperienceRunning = false;
-    if (_boosters != nullptr) {
-        const auto& remaining = _boosters->BoosterRemainingSeconds();
-        const auto it = remaining.find(BoosterType::Experience);
-        isExperienceRunning = it != remaining.end() && it->second > 0.0f;
-    }
+    const bool isExperienceRunning =
+        _gameServices != nullptr && _gameServices->BoosterRemainingSeconds(BoosterType::Experience) > 0.0f;
     if (_finishLineEffect != nullptr) {
         _finishLineEffect->SetActive(isExperienceRunning);
     }

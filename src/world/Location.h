@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VehicleType.h"
+#include "common/VehicleType.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 
@@ -17,7 +17,7 @@ class SignalBus;
 
 namespace zrv {
 
-class BoostersManager;
+class IVehicleGameServices;
 class Path;
 class Vehicle;
 struct MapToken;
@@ -53,7 +53,7 @@ class Location : public engine::Component {
     engine::GameObject* FinishLineEffect() const { return _finishLineEffect; }
 
     // The boosters service is optional: without it the effect starts hidden and follows the signals.
-    void Construct(engine::SignalBus& signalBus, BoostersManager* boosters);
+    void Construct(engine::SignalBus& signalBus, IVehicleGameServices* gameServices);
     void InjectDependencies(engine::Container& container) override;
     // Start-up: the effect's first state, the finish-line and booster subscriptions.
     void Awake() override;
@@ -66,7 +66,7 @@ class Location : public engine::Component {
     engine::Collider* _finishLine = nullptr;
     engine::GameObject* _finishLineEffect = nullptr;
     engine::SignalBus* _signalBus = nullptr;
-    BoostersManager* _boosters = nullptr;
+    IVehicleGameServices* _gameServices = nullptr;
     engine::Subscription _finishLineSubscription;
     engine::Subscription _boosterSubscription;
 };

@@ -2,27 +2,27 @@
 
 #include "balance/GameBalance.h"
 #include "balance/GameBalanceConfig.h"
-#include "core/Signals.h"
-#include "economy/MapToken.h"
-#include "economy/PortfolioManager.h"
+#include "common/Signals.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "services/AudioManager.h"
 #include "world/Location.h"
 #include "world/Vehicle.h"
+#include "world/ILocationMusic.h"
 
 namespace zrv {
 
 void LocationsManager::Construct(engine::SignalBus& signalBus, engine::Container& container,
-                                 PortfolioManager& portfolio, AudioManager* audioManager) {
+                                 PortfolioManager& portfolio, ILocationMusic* music) {
     _signalBus = &signalBus;
     _container = &container;
     _portfolio = &portfolio;
-    _audioManager = audioManager;
+    _music = music;
 }
 
 void LocationsManager::InjectDependencies(engine::Container& container) {
@@ -51,9 +51,9 @@ const LocationTemplate* LocationsManager::FindTemplate(std::string_view location
 
 void LocationsManager::LoadLocation(const std::string& locationName) {
     PutAwayCurrentLocation();
-    // A name no template bears gives -1, for which the audio manager has no clip.
-    if (_audioManager != nullptr) {
-        _audioManager->PlayLocationMusic(GetLocationIndex(locationName));
+    // A name no template bears gives -1, for which the music player has no clip.
+    if (_music != nullptr) {
+        _music->PlayLocationMusic(GetLocationIndex(locationName));
     }
 
     bool isFirstLoad = false;

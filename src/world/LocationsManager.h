@@ -16,7 +16,7 @@ class SignalBus;
 
 namespace zrv {
 
-class AudioManager;
+class ILocationMusic;
 class Location;
 class PortfolioManager;
 struct MapToken;
@@ -43,9 +43,9 @@ class LocationsManager : public engine::Component {
     // above its maximum). Creates and saves the track's record when it has none.
     float GetLocationProgress(const std::string& locationName);
 
-    // The audio manager is optional (no music without one).
+    // The music player is optional (no music without one).
     void Construct(engine::SignalBus& signalBus, engine::Container& container, PortfolioManager& portfolio,
-                   AudioManager* audioManager);
+                   ILocationMusic* music);
     void InjectDependencies(engine::Container& container) override;
     // Gives every template a progress record in the portfolio.
     void Awake() override;
@@ -60,7 +60,7 @@ class LocationsManager : public engine::Component {
     engine::SignalBus* _signalBus = nullptr;
     engine::Container* _container = nullptr;
     PortfolioManager* _portfolio = nullptr;
-    AudioManager* _audioManager = nullptr;
+    ILocationMusic* _music = nullptr;
 
     Location* _currentLocation = nullptr;
     // Created tracks by name (exact comparison); owned by the scene under this manager's object.

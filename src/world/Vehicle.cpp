@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "balance/GameBalanceConfig.h"
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VehicleType.h"
+#include "common/VehicleType.h"
 #include "engine/pool/IPoolable.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/scene/Component.h"

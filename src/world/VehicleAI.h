@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/VehicleType.h"
+#include "common/VehicleType.h"
 #include "engine/math/Vector3.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"

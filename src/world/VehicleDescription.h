@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VehicleType.h"
+#include "common/VehicleType.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/WheelCollider.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"

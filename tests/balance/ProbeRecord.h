@@ -9,9 +9,9 @@
 
 #include "balance/IUniqueItem.h"
 #include "balance/SheetField.h"
-#include "core/BoosterType.h"
-#include "core/VehicleType.h"
-#include "economy/Money.h"
+#include "common/BoosterType.h"
+#include "common/VehicleType.h"
+#include "common/Money.h"
 #include "engine/math/Vector2.h"
 
 namespace zrv {

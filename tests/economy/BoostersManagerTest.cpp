@@ -7,7 +7,7 @@
 
 #include "balance/BoostersBalanceConfig.h"
 #include "balance/GameBalanceConfig.h"
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "economy/EconomyTestFixture.h"
 #include "ui/effects/MoneyReceivedEffect.h"
 #include "ui/windows/BoosterWindow.h"

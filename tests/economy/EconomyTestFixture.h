@@ -12,10 +12,10 @@
 #include "balance/BoostersBalanceConfig.h"
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
-#include "economy/PortfolioManager.h"
+#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -35,6 +35,7 @@
 #include "services/AudioManager.h"
 #include "services/IAdsController.h"
 #include "support/TempDirectory.h"
+#include "ui/GameWindows.h"
 #include "ui/UiManager.h"
 #include "ui/UiViewPrefabs.h"
 #include "world/Location.h"
@@ -173,6 +174,7 @@ class EconomyFixture : public ::testing::Test {
         Container.BindInstance(*Audio);
         Container.BindInstance(*Locations);
         Container.BindInstance(*Ui);
+        Container.BindSingle<GameWindows, IGameWindows>();
         Container.BindInstance(Settings);
         Container.BindInstance<FakeAdsController, IAdsController>(Ads);
         Container.BindExecutionOrder<UpgradesManager>(-10);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AttributionTokens.h"
+#include "common/AttributionTokens.h"
 #include "economy/EconomyTestFixture.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"

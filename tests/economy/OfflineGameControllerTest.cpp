@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "core/Signals.h"
-#include "economy/MapToken.h"
-#include "economy/PortfolioManager.h"
-#include "economy/PortfolioTestFixture.h"
+#include "common/Signals.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
+#include "portfolio/PortfolioTestFixture.h"
 #include "engine/device/IDeviceClock.h"
 #include "engine/di/Container.h"
 #include "engine/reactive/Subscription.h"
@@ -22,6 +22,7 @@
 #include "engine/signals/SignalBus.h"
 #include "services/IAdsController.h"
 #include "support/UiFixture.h"
+#include "ui/GameWindows.h"
 #include "ui/UiManager.h"
 #include "ui/UiViewPrefabs.h"
 #include "ui/effects/MoneyReceivedEffect.h"
@@ -120,6 +121,36 @@ struct ShownWindow {
     std::function<void(bool)> OnClosed;
 };
 
+// Records the welcome-back windows and the money effect the controller asks for; it asks for no other.
+class RecordingWindows final : public IGameWindows {
+  public:
+    void ShowWelcomeBackWindow(const Money& reward, duration<double> away,
+                               std::function<void(bool)> onClosed) override {
+        Windows.push_back(ShownWindow{reward, away, std::move(onClosed)});
+    }
+    void HideMoneyReceivedEffect() override { Effects.push_back("hide"); }
+    void ShowMoneyReceivedEffect() override { Effects.push_back("show"); }
+
+    void ShowLevelUpWindow(float, std::function<void(bool)>) override { Unexpected(); }
+    void ShowLevelUpEffect() override { Unexpected(); }
+    void ShowRateUsWindow(int32_t, std::function<void(int32_t)>, std::function<void()>) override { Unexpected(); }
+    void HideRateUsWindow() override { Unexpected(); }
+    void ShowGlobalMap() override { Unexpected(); }
+    void ShowSettingsWindow(std::function<void(bool)>, std::function<void(bool)>,
+                            std::function<void(bool)>) override {
+        Unexpected();
+    }
+    void ShowBoosterWindow(BoosterType, std::function<void(bool)>) override { Unexpected(); }
+    void ShowInvestmentButton(std::function<void()>) override { Unexpected(); }
+    void ShowInvestmentWindow(const Money&, std::function<void(bool)>) override { Unexpected(); }
+
+    std::vector<ShownWindow> Windows;
+    std::vector<std::string> Effects;
+
+  private:
+    static void Unexpected() { ADD_FAILURE() << "the offline controller opened another window"; }
+};
+
 // A controller in a scene with one location (speed 1, cars 5, finish reward 8, durability 90), a clock
 // the test sets and a portfolio of its own.
 class OfflineControllerTest : public PortfolioFixture {
@@ -135,17 +166,12 @@ class OfflineControllerTest : public PortfolioFixture {
         container.BindInstance<engine::SignalBus>(Bus);
         container.BindInstance<engine::IDeviceClock>(Clock);
         container.BindInstance<PortfolioManager>(*Portfolio);
+        container.BindInstance<IGameWindows>(Recorder);
         Offline = &Scene->CreateObject("Offline").AddComponent<Controller>();
         Controller::Hooks hooks;
         hooks.CurrentMapData = [this] { return IsLocationShown ? Map : nullptr; };
         hooks.FinishReward = [this] { return FinishReward; };
         hooks.DurabilityValue = [] { return 90.0f; };
-        hooks.ShowWelcomeBackWindow = [this](const Money& reward, duration<double> away,
-                                             std::function<void(bool)> onClosed) {
-            Windows.push_back(ShownWindow{reward, away, std::move(onClosed)});
-        };
-        hooks.HideMoneyReceivedEffect = [this] { Effects.push_back("hide"); };
-        hooks.ShowMoneyReceivedEffect = [this] { Effects.push_back("show"); };
         Offline->SetHooks(std::move(hooks));
         Offline->SetTermsSource([this] { return Terms; });
         container.InjectScene();
@@ -184,8 +210,9 @@ class OfflineControllerTest : public PortfolioFixture {
     bool IsLocationShown = true;
     Money FinishReward = 8;
     Controller::Terms Terms{10.0f, 1.0f, 2.0f};
-    std::vector<ShownWindow> Windows;
-    std::vector<std::string> Effects;
+    RecordingWindows Recorder;
+    std::vector<ShownWindow>& Windows = Recorder.Windows;
+    std::vector<std::string>& Effects = Recorder.Effects;
     std::unique_ptr<engine::Scene> Scene;
     Controller* Offline = nullptr;
 };
@@ -418,7 +445,8 @@ class OfflineWindowTest : public PortfolioFixture {
         Map->CarsLevel = 5;
         engine::Scene& scene = Ui.Manager->GetGameObject().GetScene();
         Offline = &scene.CreateObject("Offline").AddComponent<Controller>();
-        Offline->Construct(Ui.Ads, Bus, &Clock, Portfolio.get(), Ui.Manager, nullptr);
+        Windows = std::make_unique<GameWindows>(*Ui.Manager);
+        Offline->Construct(Ui.Ads, Bus, &Clock, Portfolio.get(), Windows.get(), nullptr);
         Controller::Hooks hooks;
         hooks.CurrentMapData = [this] { return Map; };
         hooks.FinishReward = [] { return Money(8); };
@@ -433,6 +461,7 @@ class OfflineWindowTest : public PortfolioFixture {
     SettableClock Clock;
     std::shared_ptr<MapToken> Map = MapToken::CreateNew("Location1");
     support::UiFixture Ui{UiViewPrefabs::LoadShipped()};
+    std::unique_ptr<GameWindows> Windows;
     Controller* Offline = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AttributionTokens.h"
+#include "common/AttributionTokens.h"
 #include "economy/EconomyTestFixture.h"
 
 namespace zrv::testing {

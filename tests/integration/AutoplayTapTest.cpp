@@ -5,10 +5,10 @@
 
 #include "app/headless/AutoplayCounters.h"
 #include "app/headless/VehicleTapper.h"
-#include "core/GameApplication.h"
-#include "core/Signals.h"
+#include "game/GameApplication.h"
+#include "common/Signals.h"
 #include "economy/GameController.h"
-#include "economy/PortfolioManager.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/physics/AllocationCounter.h"

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "core/GameApplication.h"
-#include "core/Signals.h"
+#include "game/GameApplication.h"
+#include "common/Signals.h"
 #include "economy/ActualGameState.h"
-#include "economy/Money.h"
-#include "economy/PortfolioManager.h"
+#include "common/Money.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"

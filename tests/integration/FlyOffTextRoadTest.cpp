@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "core/GameApplication.h"
-#include "core/Signals.h"
+#include "game/GameApplication.h"
+#include "common/Signals.h"
 #include "economy/ActualGameState.h"
-#include "economy/NumericsExtensions.h"
+#include "common/NumericsExtensions.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Signals.h"
-#include "economy/PortfolioManager.h"
+#include "common/Signals.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/log/Log.h"
 #include "engine/physics/AllocationCounter.h"
 #include "engine/signals/SignalBus.h"

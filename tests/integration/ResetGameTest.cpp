@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "core/GameApplication.h"
-#include "economy/MapToken.h"
-#include "economy/Money.h"
-#include "economy/PortfolioManager.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "common/Money.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "core/BoosterType.h"
-#include "core/GameApplication.h"
+#include "common/BoosterType.h"
+#include "game/GameApplication.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"
-#include "economy/Money.h"
-#include "economy/PortfolioManager.h"
+#include "common/Money.h"
+#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/GameApplication.h"
+#include "game/GameApplication.h"
 #include "economy/GameController.h"
-#include "economy/MapToken.h"
-#include "economy/PortfolioManager.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"

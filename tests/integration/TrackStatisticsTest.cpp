@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless/TrackStatistics.h"
-#include "core/GameApplication.h"
-#include "core/Signals.h"
-#include "economy/MapToken.h"
-#include "economy/PortfolioManager.h"
+#include "game/GameApplication.h"
+#include "common/Signals.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Rigidbody.h"

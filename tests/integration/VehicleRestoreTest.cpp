@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "economy/GameSave.h"
-#include "economy/PortfolioManager.h"
-#include "economy/VehicleToken.h"
+#include "portfolio/GameSave.h"
+#include "portfolio/PortfolioManager.h"
+#include "portfolio/VehicleToken.h"
 #include "engine/log/Log.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/AttributionTokens.h"
-#include "core/GameSettingsInstaller.h"
+#include "common/AttributionTokens.h"
+#include "game/GameSettingsInstaller.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/core/Engine.h"
 #include "engine/device/RecordingAnalyticsService.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/DeviceServices.h"
+#include "game/DeviceServices.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/device/RecordingAnalyticsService.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "economy/EconomyTestFixture.h"
-#include "economy/Money.h"
-#include "economy/NumericsExtensions.h"
+#include "common/Money.h"
+#include "common/NumericsExtensions.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"

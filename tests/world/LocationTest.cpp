@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Signals.h"
-#include "economy/BoostersManager.h"
+#include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "world/WorldTestSupport.h"
 
 namespace {
 
@@ -16,12 +16,11 @@ using zrv::BoosterType;
 // A track with only its finish-line effect, created through the container like the manager does.
 class LocationEffect : public ::testing::Test {
   protected:
-    LocationEffect() : _scene("Main"), _container(_scene), _boosters(_bus, &_engine.GetScheduler()) {
+    LocationEffect() : _scene("Main"), _container(_scene) {
         _bus.DeclareSignal<zrv::BoosterStateChangedSignal>();
         _bus.DeclareSignal<zrv::FinishLineCrossedSignal>();
         _container.BindInstance(_bus);
-        _container.BindInstance(_boosters);
-        _boosters.Initialize();
+        _container.BindInstance<zrv::IVehicleGameServices>(_services);
         _scene.Awaken();
     }
 
@@ -40,7 +39,7 @@ class LocationEffect : public ::testing::Test {
     engine::SignalBus _bus;
     engine::Scene _scene;
     engine::Container _container;
-    zrv::BoostersManager _boosters;
+    zrv_test::FakeGameServices _services;
 };
 
 TEST_F(LocationEffect, FollowsTheExperienceBoosterOnly) {
@@ -61,14 +60,13 @@ TEST_F(LocationEffect, FollowsTheExperienceBoosterOnly) {
 }
 
 TEST_F(LocationEffect, TrackCreatedWhileTheBoosterRunsShowsItFromTheStart) {
-    _boosters.ApplyBooster(BoosterType::Experience);
-    ASSERT_TRUE(_boosters.IsBoosterRunning(BoosterType::Experience));
+    _services.ExperienceSeconds = 600.0f;
     zrv::Location& location = Create();
     EXPECT_TRUE(location.FinishLineEffect()->IsActiveSelf());
 
     // Another booster running says nothing about this effect.
-    _boosters.CountDown(1.0e6f);
-    _boosters.ApplyBooster(BoosterType::Reward);
+    _services.ExperienceSeconds = 0.0f;
+    _services.DurabilitySeconds = 600.0f;
     EXPECT_FALSE(Create().FinishLineEffect()->IsActiveSelf());
 }
 

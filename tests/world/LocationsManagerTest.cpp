@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Signals.h"
-#include "economy/MapToken.h"
-#include "economy/PortfolioManager.h"
+#include "common/Signals.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -68,7 +68,7 @@ class LocationsManagerTest : public ::testing::Test {
         _audio->LocationMusic = {engine::AudioClip::Sweep("MusicA", 220.0f, 220.0f, 0.1f),
                                  engine::AudioClip::Sweep("MusicB", 330.0f, 330.0f, 0.1f)};
         _audio->SetIsMusicEnabled(true);
-        _container.BindInstance(*_audio);
+        _container.BindInstance<zrv::AudioManager, zrv::ILocationMusic>(*_audio);
         _changes = _bus.Subscribe<zrv::LocationChangedSignal>(
             [this](const zrv::LocationChangedSignal& s) { _firstLoads.push_back(s.IsFirstLoad); });
 

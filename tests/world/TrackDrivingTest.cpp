@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/signals/SignalBus.h"

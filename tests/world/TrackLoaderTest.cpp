@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "balance/LocationsBalanceConfig.h"
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/VehicleType.h"
+#include "common/VehicleType.h"
 #include "world/Vehicle.h"
 
 namespace zrv_test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "balance/VehiclesBalanceConfig.h"
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"

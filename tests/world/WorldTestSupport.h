@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/math/Vector3.h"
@@ -76,7 +76,14 @@ class FakeGameServices : public zrv::IVehicleGameServices {
     float ActualVehicleSpeedCoefficient() const override { return SpeedCoefficient; }
     int32_t ActualCarsLevel() const override { return CarsLevel; }
     float BoosterRemainingSeconds(zrv::BoosterType type) const override {
-        return type == zrv::BoosterType::Durability ? DurabilitySeconds : 0.0f;
+        switch (type) {
+            case zrv::BoosterType::Durability:
+                return DurabilitySeconds;
+            case zrv::BoosterType::Experience:
+                return ExperienceSeconds;
+            default:
+                return 0.0f;
+        }
     }
     void PlaySpeedBoostSound() override { ++SpeedBoostSounds; }
 
@@ -84,6 +91,7 @@ class FakeGameServices : public zrv::IVehicleGameServices {
     float SpeedCoefficient = 1.0f;
     int32_t CarsLevel = 1;
     float DurabilitySeconds = 0.0f;
+    float ExperienceSeconds = 0.0f;
     int UpgradeRefreshes = 0;
     int SpeedBoostSounds = 0;
 };

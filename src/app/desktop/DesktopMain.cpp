@@ -16,7 +16,7 @@
 #include "app/desktop/WorldCanvasView.h"
 #include "app/desktop/WorldView.h"
 #include "app/headless/CommandLine.h"
-#include "core/GameApplication.h"
+#include "game/GameApplication.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
 #include "engine/log/Log.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/headless/HeadlessOptions.h"
-#include "core/GameApplication.h"
+#include "game/GameApplication.h"
 
 namespace app {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "app/headless/UiPress.h"
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "economy/GameController.h"
-#include "economy/MapToken.h"
-#include "economy/PortfolioManager.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"

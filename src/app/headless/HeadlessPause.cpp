@@ -1,7 +1,7 @@
 #include "app/headless/HeadlessPause.h"
 
-#include "core/GameApplication.h"
-#include "economy/PortfolioManager.h"
+#include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/di/Container.h"

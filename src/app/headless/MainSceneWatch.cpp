@@ -1,6 +1,6 @@
 #include "app/headless/MainSceneWatch.h"
 
-#include "core/GameApplication.h"
+#include "game/GameApplication.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/DeviceServices.h"
-#include "core/GameApplication.h"
-#include "core/Signals.h"
+#include "game/DeviceServices.h"
+#include "game/GameApplication.h"
+#include "common/Signals.h"
 #include "economy/BoostersManager.h"
-#include "economy/MapToken.h"
+#include "portfolio/MapToken.h"
 #include "economy/OfflineGameController.h"
-#include "economy/PortfolioManager.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/FileAnalyticsService.h"
 #include "engine/device/FileNotificationService.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "economy/Money.h"
+#include "common/Money.h"
 #include "engine/reactive/Subscription.h"
 
 namespace engine {

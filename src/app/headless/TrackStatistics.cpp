@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"

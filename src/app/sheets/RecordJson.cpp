@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "core/BoosterType.h"
-#include "core/VehicleType.h"
-#include "economy/Money.h"
+#include "common/BoosterType.h"
+#include "common/VehicleType.h"
+#include "common/Money.h"
 #include "engine/math/Vector2.h"
 
 namespace app::sheets {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/BoosterType.h"
-#include "economy/Money.h"
+#include "common/BoosterType.h"
+#include "common/Money.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"

@@ -1,6 +1,6 @@
 #include "ui/hud/UpgradeButton.h"
 
-#include "economy/NumericsExtensions.h"
+#include "common/NumericsExtensions.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/BoosterType.h"
+#include "common/BoosterType.h"
 #include "ui/AbstractUiSetup.h"
 
 namespace zrv {

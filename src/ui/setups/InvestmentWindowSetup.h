@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "economy/Money.h"
+#include "common/Money.h"
 #include "ui/AbstractUiSetup.h"
 
 namespace zrv {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-#include "economy/Money.h"
+#include "common/Money.h"
 #include "ui/AbstractUiSetup.h"
 
 namespace zrv {

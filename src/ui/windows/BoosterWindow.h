@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/BoosterType.h"
+#include "common/BoosterType.h"
 #include "engine/reactive/Subscription.h"
 #include "ui/AbstractUiElement.h"
 #include "ui/setups/BoosterWindowSetup.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "economy/GameController.h"
-#include "economy/Money.h"
-#include "economy/PortfolioManager.h"
+#include "common/Money.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/ads/IRewardedAdService.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"

@@ -1,7 +1,7 @@
 #include "ui/windows/GlobalMapWindow.h"
 
 #include "balance/LocationsBalanceConfig.h"
-#include "economy/PortfolioManager.h"
+#include "portfolio/PortfolioManager.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"

@@ -1,6 +1,6 @@
 #include "ui/windows/InvestmentWindow.h"
 
-#include "economy/NumericsExtensions.h"
+#include "common/NumericsExtensions.h"
 #include "engine/di/Container.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

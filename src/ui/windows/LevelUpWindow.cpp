@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "economy/Money.h"
-#include "economy/NumericsExtensions.h"
+#include "common/Money.h"
+#include "common/NumericsExtensions.h"
 #include "engine/di/Container.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "balance/GameBalanceConfig.h"
-#include "economy/NumericsExtensions.h"
+#include "common/NumericsExtensions.h"
 #include "engine/di/Container.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 #include "ui/worldspace/CanvasCameraChanger.h"
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/di/Container.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/ui/Canvas.h"

@@ -1,8 +1,8 @@
 #include "ui/worldspace/FlyOffTextController.h"
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "economy/ActualGameState.h"
-#include "economy/NumericsExtensions.h"
+#include "common/NumericsExtensions.h"
 #include "engine/log/Log.h"
 #include "engine/math/Color.h"
 #include "engine/scene/GameObject.h"

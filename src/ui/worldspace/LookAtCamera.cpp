@@ -1,6 +1,6 @@
 #include "ui/worldspace/LookAtCamera.h"
 
-#include "core/Signals.h"
+#include "common/Signals.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"

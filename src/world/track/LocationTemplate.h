@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/VehicleType.h"
+#include "common/VehicleType.h"
 #include "engine/scene/Template.h"
 
 namespace zrv {

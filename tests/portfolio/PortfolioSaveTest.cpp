@@ -1,0 +1,334 @@
+// The save file: its exact form, what loading makes of each kind of file, and the float round trip.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+
+#include "PortfolioTestFixture.h"
+#include "portfolio/GameSave.h"
+
+namespace zrv::testing {
+namespace {
+
+uint32_t Bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
+
+VehicleToken Vehicle(int node, bool isOnStartingPath, float x, float y, float z, float rotation) {
+    return VehicleToken{node, isOnStartingPath, x, y, z, rotation};
+}
+
+using PortfolioSave = PortfolioFixture;
+
+TEST_F(PortfolioSave, RoundTripWritesTheExactFormAndReadsBackBitForBit) {
+    const std::vector<VehicleToken> awkward = {
+        Vehicle(3, false, 0.1f, 1e-7f, -0.0f, 3.4e38f),
+        Vehicle(0, true, -12.5f, 0.0f, 100.0f, 359.99f),
+    };
+    int64_t offline = 0;
+    {
+        auto portfolio = MakePortfolio();
+        portfolio->Money().Set(*Money::TryParse("123456789012345"));
+        portfolio->Level().Set(7);
+        portfolio->Experience().Set(42);
+        auto desert = MapToken::CreateNew("Desert");
+        desert->CarsLevel = 5;
+        desert->IsEverOpenedByPlayer = true;
+        desert->Vehicles = awkward;
+        auto city = MapToken::CreateNew("City \"Night\"");
+        city->Vehicles.emplace();  // an empty list reads back the same as no list
+        portfolio->UpdateMapData(desert);
+        portfolio->UpdateMapData(city);
+        portfolio->UpdateMapData(MapToken::CreateNew("Forest"));
+        offline = PortfolioManager::EncodeOfflineTime(std::chrono::system_clock::time_point(
+            std::chrono::seconds(1735787045) + std::chrono::microseconds(123456)));
+        portfolio->SetOfflineModeStartTime(offline);
+        portfolio->SetLastOpenedLocation("Desert");
+        portfolio->Save();
+        portfolio->WaitForSave();
+    }
+    EXPECT_EQ(
+        ReadSaveFile(),
+        "{\"Money\":\"123456789012345\",\"Experience\":42,\"Level\":7,\"Maps\":["
+        "{\"MapName\":\"Desert\",\"RewardLevel\":1,\"CarsLevel\":5,\"DurabilityLevel\":1,\"SpeedLevel\":1,"
+        "\"IsEverOpenedByPlayer\":true,\"Vehicles\":["
+        "{\"NextWaypointIndex\":3,\"IsOnStartingPath\":false,\"PositionX\":0.100000001,"
+        "\"PositionY\":1.00000001e-07,\"PositionZ\":-0.0,\"RotationY\":3.39999995e+38},"
+        "{\"NextWaypointIndex\":0,\"IsOnStartingPath\":true,\"PositionX\":-12.5,\"PositionY\":0.0,"
+        "\"PositionZ\":100.0,\"RotationY\":359.98999}]},"
+        "{\"MapName\":\"City \\\"Night\\\"\",\"RewardLevel\":1,\"CarsLevel\":1,\"DurabilityLevel\":1,"
+        "\"SpeedLevel\":1,\"IsEverOpenedByPlayer\":false,\"Vehicles\":[]},"
+        "{\"MapName\":\"Forest\",\"RewardLevel\":1,\"CarsLevel\":1,\"DurabilityLevel\":1,\"SpeedLevel\":1,"
+        "\"IsEverOpenedByPlayer\":false,\"Vehicles\":[]}],"
+        "\"OfflineModeStartTime\":-8584658198403541248,\"LastOpenedLocation\":\"Desert\"}");
+    EXPECT_TRUE(Log.Contains("Game is saving..."));
+    EXPECT_TRUE(Log.ContainsFragment("Game saved. Time taken: "));
+
+    auto loaded = MakePortfolio();
+    EXPECT_TRUE(Log.Contains("Game save has been loaded."));
+    EXPECT_EQ(loaded->Money().Value().ToString(), "123456789012345");
+    EXPECT_EQ(loaded->Level().Value(), 7);
+    EXPECT_EQ(loaded->Experience().Value(), 42);
+    EXPECT_EQ(loaded->OfflineModeStartTime(), offline);
+    EXPECT_EQ(loaded->LastOpenedLocation(), "Desert");
+    ASSERT_EQ(loaded->Maps().size(), 3u);
+    EXPECT_EQ(loaded->Maps()[0]->MapName, "Desert");
+    EXPECT_EQ(loaded->Maps()[0]->CarsLevel, 5);
+    EXPECT_TRUE(loaded->Maps()[0]->IsEverOpenedByPlayer);
+    EXPECT_EQ(loaded->Maps()[1]->MapName, "City \"Night\"");
+    EXPECT_EQ(loaded->Maps()[2]->MapName, "Forest");
+    const auto& vehicles = loaded->Maps()[0]->Vehicles;
+    ASSERT_TRUE(vehicles.has_value());
+    ASSERT_EQ(vehicles->size(), awkward.size());
+    for (size_t i = 0; i < awkward.size(); ++i) {
+        const VehicleToken& got = (*vehicles)[i];
+        const VehicleToken& want = awkward[i];
+        EXPECT_EQ(got.NextWaypointIndex, want.NextWaypointIndex);
+        EXPECT_EQ(got.IsOnStartingPath, want.IsOnStartingPath);
+        EXPECT_EQ(Bits(got.PositionX), Bits(want.PositionX)) << i;
+        EXPECT_EQ(Bits(got.PositionY), Bits(want.PositionY)) << i;
+        EXPECT_EQ(Bits(got.PositionZ), Bits(want.PositionZ)) << i;
+        EXPECT_EQ(Bits(got.RotationY), Bits(want.RotationY)) << i;
+    }
+    EXPECT_EQ(Log.ErrorCount(), 0u);
+}
+
+TEST(GameSaveFloats, EveryFiniteFloatReadsBackToTheSameBits) {
+    std::vector<float> values = {0.0f,     -0.0f,        FLT_MIN, -FLT_MIN,     FLT_MAX,
+                                 -FLT_MAX, FLT_TRUE_MIN, 1.0f,    16777216.0f,  1e9f,
+                                 0.1f,     1e-7f,        3.4e38f, 123456789.0f, 1.0e-38f};
+    std::mt19937 random(20240611);
+    while (values.size() < 20000) {
+        const float f = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        if (std::isfinite(f)) {
+            values.push_back(f);
+        }
+    }
+    GameSaveData data;
+    data.Maps.push_back(MapToken{});
+    data.Maps[0].Vehicles.emplace();
+    for (size_t i = 0; i + 3 < values.size(); i += 4) {
+        data.Maps[0].Vehicles->push_back(
+            Vehicle(0, false, values[i], values[i + 1], values[i + 2], values[i + 3]));
+    }
+    std::string error;
+    const std::optional<GameSaveData> back = GameSave::TryParse(GameSave::Serialize(data), &error);
+    ASSERT_TRUE(back.has_value()) << error;
+    ASSERT_EQ(back->Maps[0].Vehicles->size(), data.Maps[0].Vehicles->size());
+    for (size_t i = 0; i < data.Maps[0].Vehicles->size(); ++i) {
+        const VehicleToken& want = (*data.Maps[0].Vehicles)[i];
+        const VehicleToken& got = (*back->Maps[0].Vehicles)[i];
+        ASSERT_EQ(Bits(got.PositionX), Bits(want.PositionX)) << want.PositionX;
+        ASSERT_EQ(Bits(got.PositionY), Bits(want.PositionY)) << want.PositionY;
+        ASSERT_EQ(Bits(got.PositionZ), Bits(want.PositionZ)) << want.PositionZ;
+        ASSERT_EQ(Bits(got.RotationY), Bits(want.RotationY)) << want.RotationY;
+    }
+}
+
+// One row per kind of save file found at start-up.
+struct FileCase {
+    const char* Name;
+    std::optional<std::string> Text;  // none: no file
+    bool IsCorrupt;
+    const char* Money;
+    int Level;
+    int Experience;
+    size_t MapCount;
+};
+
+class PortfolioSaveFiles : public PortfolioFixture, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(PortfolioSaveFiles, LoadsOrKeepsAsideAndKeepsSaving) {
+    const FileCase& c = GetParam();
+    if (c.Text) {
+        WriteSaveFile(*c.Text);
+    }
+    auto portfolio = MakePortfolio();
+
+    EXPECT_EQ(portfolio->Money().Value().ToString(), c.Money);
+    EXPECT_EQ(portfolio->Level().Value(), c.Level);
+    EXPECT_EQ(portfolio->Experience().Value(), c.Experience);
+    EXPECT_EQ(portfolio->Maps().size(), c.MapCount);
+    const bool isParsed = c.Text && !c.Text->empty() && !c.IsCorrupt;
+    EXPECT_EQ(Log.Contains("Game save has been loaded."), isParsed);
+
+    const std::filesystem::path backup = SaveFile().string() + ".corrupt-20250102T030405Z";
+    if (c.IsCorrupt) {
+        EXPECT_EQ(Log.ErrorCount(), 1u);
+        EXPECT_TRUE(Log.ContainsFragment("Game save cannot be read ("));
+        EXPECT_TRUE(Log.ContainsFragment("kept it as " + backup.string() + " and started a new game."));
+        EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+        EXPECT_EQ(engine::AtomicFile::Read(backup).value_or("<missing>"), *c.Text);
+    } else {
+        EXPECT_EQ(Log.ErrorCount(), 0u);
+        EXPECT_TRUE(OtherSaveDirectoryFiles().empty());
+    }
+
+    portfolio->Save();
+    portfolio->WaitForSave();
+    const std::string written = ReadSaveFile();
+    const std::optional<GameSaveData> reread = GameSave::TryParse(written);
+    ASSERT_TRUE(reread.has_value()) << written;
+    EXPECT_EQ(reread->Money, c.Money);
+    EXPECT_EQ(reread->Level, c.Level);
+    if (c.IsCorrupt) {
+        EXPECT_EQ(written.rfind("{\"Money\":\"0\",\"Experience\":0,\"Level\":1,\"Maps\":[],", 0), 0u)
+            << written;
+        EXPECT_EQ(engine::AtomicFile::Read(backup).value_or("<missing>"), *c.Text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortfolioSaveFiles,
+    ::testing::Values(
+        FileCase{"Missing", std::nullopt, false, "0", 1, 0, 0}, FileCase{"Empty", "", false, "0", 1, 0, 0},
+        FileCase{"LevelZero", R"({"Level":0})", false, "0", 1, 0, 0},
+        FileCase{"LevelOne", R"({"Level":1})", false, "0", 1, 0, 0},
+        FileCase{"LevelSeven", R"({"Money":"950","Experience":12,"Level":7})", false, "950", 7, 12, 0},
+        FileCase{"EmptyMoney", R"({"Money":"","Level":3})", false, "0", 3, 0, 0},
+        FileCase{"UnknownAndMissingKeys", R"({"Future":{"x":[1]},"Maps":[{"MapName":"A","Extra":null}]})",
+                 false, "0", 1, 0, 1},
+        FileCase{"NegativeLevel", R"({"Level":-4})", false, "0", 1, 0, 0},
+        FileCase{"BadJson", R"({"Money":"5","Level":)", true, "0", 1, 0, 0},
+        FileCase{"Whitespace", "  \n", true, "0", 1, 0, 0},
+        FileCase{"NotAnObject", R"(["Money","5"])", true, "0", 1, 0, 0},
+        FileCase{"MoneyNotANumber", R"({"Money":"12a","Level":5})", true, "0", 1, 0, 0},
+        FileCase{"MoneyFraction", R"({"Money":"1.5"})", true, "0", 1, 0, 0},
+        FileCase{"MoneyAsJsonNumber", R"({"Money":12})", true, "0", 1, 0, 0},
+        FileCase{"LevelAsText", R"({"Level":"7"})", true, "0", 1, 0, 0},
+        FileCase{"LevelAsFloat", R"({"Level":7.5})", true, "0", 1, 0, 0},
+        FileCase{"MapsNotAnArray", R"({"Maps":{"MapName":"A"}})", true, "0", 1, 0, 0},
+        FileCase{"MapNotAnObject", R"({"Maps":["A"]})", true, "0", 1, 0, 0},
+        FileCase{"OpenedAsNumber", R"({"Maps":[{"MapName":"A","IsEverOpenedByPlayer":1}]})", true, "0", 1, 0,
+                 0},
+        FileCase{"ExperienceOutOfRange", R"({"Experience":2147483648})", true, "0", 1, 0, 0},
+        FileCase{"CarsLevelOutOfRange", R"({"Maps":[{"MapName":"A","CarsLevel":-2147483649}]})", true, "0", 1,
+                 0, 0},
+        FileCase{"OfflineTimeOutOfRange", R"({"OfflineModeStartTime":9223372036854775808})", true, "0", 1, 0,
+                 0},
+        FileCase{"WaypointAsText", R"({"Maps":[{"MapName":"A","Vehicles":[{"NextWaypointIndex":"3"}]}]})",
+                 true, "0", 1, 0, 0},
+        FileCase{"PositionAsText", R"({"Maps":[{"MapName":"A","Vehicles":[{"PositionX":"1"}]}]})", true, "0",
+                 1, 0, 0},
+        FileCase{"NumberBeyondDouble", R"({"Maps":[{"MapName":"A","Vehicles":[{"PositionX":1e400}]}]})", true,
+                 "0", 1, 0, 0},
+        FileCase{"LocationNull", R"({"LastOpenedLocation":null})", true, "0", 1, 0, 0}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(PortfolioSave, AnotherCorruptFileInTheSameSecondGetsItsOwnBackup) {
+    WriteSaveFile("first");
+    MakePortfolio();
+    WriteSaveFile("second");
+    MakePortfolio();
+    const std::string stem = SaveFile().string() + ".corrupt-20250102T030405Z";
+    EXPECT_EQ(engine::AtomicFile::Read(stem).value_or(""), "first");
+    EXPECT_EQ(engine::AtomicFile::Read(stem + "-2").value_or(""), "second");
+}
+
+// What loading makes of one saved vehicle number.
+struct VehicleNumberCase {
+    const char* Text;
+    std::optional<float> Value;  // none: the vehicle is dropped
+};
+
+TEST_F(PortfolioSave, VehiclesWithNumbersBeyondAFloatAreDroppedOnLoad) {
+    const VehicleNumberCase cases[] = {
+        {"1", 1.0f},
+        {"-0.0", -0.0f},
+        {"1e-46", 0.0f},  // below the smallest float: rounds to zero, still finite
+        {"3.40282347e+38", FLT_MAX},
+        {"3.4028235677973362e+38", FLT_MAX},       // just under half an ulp past FLT_MAX
+        {"3.4028235677973366e+38", std::nullopt},  // exactly half an ulp past: rounds to infinity
+        {"-1e39", std::nullopt},
+    };
+    for (const VehicleNumberCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Log.Clear();
+        WriteSaveFile(std::string(R"({"Maps":[{"MapName":"Track","Vehicles":[{"NextWaypointIndex":1},)") +
+                      R"({"NextWaypointIndex":2,"RotationY":)" + c.Text + R"(},{"NextWaypointIndex":3}]}]})");
+        auto portfolio = MakePortfolio();
+        ASSERT_EQ(portfolio->Maps().size(), 1u);
+        const std::vector<VehicleToken>& vehicles = *portfolio->Maps()[0]->Vehicles;
+        EXPECT_TRUE(Log.Contains("Game save has been loaded."));
+        if (c.Value) {
+            ASSERT_EQ(vehicles.size(), 3u);
+            EXPECT_EQ(Bits(vehicles[1].RotationY), Bits(*c.Value));
+            EXPECT_EQ(Log.ErrorCount(), 0u);
+        } else {
+            ASSERT_EQ(vehicles.size(), 2u);
+            EXPECT_EQ(vehicles[0].NextWaypointIndex, 1);
+            EXPECT_EQ(vehicles[1].NextWaypointIndex, 3);
+            EXPECT_TRUE(Log.Contains(
+                "Saved vehicle 1 of map \"Track\" has a number that is not a finite float; dropped."));
+        }
+    }
+}
+
+TEST_F(PortfolioSave, VehiclesWithNonFiniteNumbersAreNotWritten) {
+    auto portfolio = MakePortfolio();
+    auto map = MapToken::CreateNew("Track");
+    map->Vehicles = {Vehicle(1, false, 1, 2, 3, 4), Vehicle(2, false, NAN, 0, 0, 0),
+                     Vehicle(3, false, 0, 0, 0, INFINITY), Vehicle(4, true, 5, 6, 7, 8)};
+    portfolio->UpdateMapData(map);
+    portfolio->Save();
+    portfolio->WaitForSave();
+    EXPECT_TRUE(
+        Log.Contains("Vehicle 1 of map \"Track\" has a position or rotation that is not finite; not saved."));
+    EXPECT_TRUE(
+        Log.Contains("Vehicle 2 of map \"Track\" has a position or rotation that is not finite; not saved."));
+    const std::optional<GameSaveData> back = GameSave::TryParse(ReadSaveFile());
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->Maps[0].Vehicles->size(), 2u);
+    EXPECT_EQ((*back->Maps[0].Vehicles)[0].NextWaypointIndex, 1);
+    EXPECT_EQ((*back->Maps[0].Vehicles)[1].NextWaypointIndex, 4);
+    // The record in memory keeps all four: only the file leaves them out.
+    EXPECT_EQ(map->Vehicles->size(), 4u);
+}
+
+TEST_F(PortfolioSave, NamesThatAreNotUtf8StillWriteAFileThatParses) {
+    auto portfolio = MakePortfolio();
+    portfolio->UpdateMapData(MapToken::CreateNew(std::string("Bad\xff\x01Name")));
+    portfolio->Save();
+    portfolio->WaitForSave();
+    const std::optional<GameSaveData> back = GameSave::TryParse(ReadSaveFile());
+    ASSERT_TRUE(back.has_value()) << ReadSaveFile();
+    EXPECT_EQ(back->Maps[0].MapName, "Bad\xef\xbf\xbd\x01Name");
+}
+
+TEST_F(PortfolioSave, AFailedWriteIsLoggedAndTheNextSaveWrites) {
+    int calls = 0;
+    auto portfolio =
+        MakePortfolio([&](const std::filesystem::path& path, std::string_view text, std::string* error) {
+            if (++calls == 1) {
+                *error = "disk full";
+                return false;
+            }
+            return engine::AtomicFile::Write(path, text, error);
+        });
+    portfolio->Save();
+    portfolio->WaitForSave();
+    EXPECT_TRUE(Log.Contains("Game save failed: disk full"));
+    EXPECT_FALSE(Log.ContainsFragment("Game saved."));
+    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    portfolio->Save();
+    portfolio->WaitForSave();
+    EXPECT_TRUE(Log.ContainsFragment("Game saved. Time taken: "));
+    EXPECT_TRUE(GameSave::TryParse(ReadSaveFile()).has_value());
+}
+
+TEST_F(PortfolioSave, TemporaryFilesLeftByACrashAreRemovedAtSetUp) {
+    WriteSaveFile(R"({"Level":4})");
+    ASSERT_TRUE(engine::AtomicFile::Write(SaveFile().string() + ".tmp.123.0", "half a fi"));
+    ASSERT_TRUE(engine::AtomicFile::Write(SaveFile().parent_path() / "notes.txt", "mine"));
+    auto portfolio = MakePortfolio();
+    EXPECT_EQ(portfolio->Level().Value(), 4);
+    EXPECT_FALSE(std::filesystem::exists(SaveFile().string() + ".tmp.123.0"));
+    EXPECT_TRUE(std::filesystem::exists(SaveFile().parent_path() / "notes.txt"));
+}
+
+}  // namespace
+}  // namespace zrv::testing
