@@ -9,12 +9,12 @@
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
 #include "economy/IGameWindows.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/IAdsController.h"
 
 namespace zrv {
@@ -40,9 +40,7 @@ const GameBalance& CurrentGameBalance() {
 }  // namespace
 
 BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler* scheduler)
-    : _bus(bus),
-      _scheduler(scheduler != nullptr ? *scheduler : engine::Engine::Instance().GetScheduler()),
-      _self(std::make_shared<BoostersManager*>(this)) {}
+    : _bus(bus), _scheduler(scheduler != nullptr ? *scheduler : engine::Engine::Instance().GetScheduler()) {}
 
 void BoostersManager::Construct(IGameWindows& windows, UpgradesManager& upgrades, IAdsController& ads,
                                 PortfolioManager* portfolio) {
@@ -126,19 +124,18 @@ void BoostersManager::ApplyBooster(BoosterType type) {
 
 void BoostersManager::OnBoosterButtonPressed(BoosterType type) {
     assert(_windows != nullptr && "offers need Construct");
-    std::weak_ptr<BoostersManager*> weak = _self;
-    _windows->ShowBoosterWindow(type, [weak, type](bool isAccepted) {
-        auto self = weak.lock();
-        if (!self || !isAccepted) {
+    _windows->ShowBoosterWindow(type, [self = _lifetime.HandleTo(*this), type](bool isAccepted) {
+        BoostersManager* boosters = self.Get();
+        if (boosters == nullptr || !isAccepted) {
             return;
         }
-        (*self)->_ads->TryShowRewardedVideo(fmt::format("Booster_{0}", ToString(type)),
-                                            [weak, type](AdState state) {
-                                                auto alive = weak.lock();
-                                                if (alive && state == AdState::RewardReceived) {
-                                                    (*alive)->ApplyBooster(type);
-                                                }
-                                            });
+        boosters->_ads->TryShowRewardedVideo(fmt::format("Booster_{0}", ToString(type)),
+                                             [self, type](AdState state) {
+                                                 BoostersManager* alive = self.Get();
+                                                 if (alive != nullptr && state == AdState::RewardReceived) {
+                                                     alive->ApplyBooster(type);
+                                                 }
+                                             });
     });
 }
 
@@ -147,10 +144,9 @@ void BoostersManager::OfferInvestment() {
     if (_portfolio->Level().Value() < MINIMUM_INVESTMENT_LEVEL || !_ads->IsRewardedVideoAvailable()) {
         return;
     }
-    std::weak_ptr<BoostersManager*> weak = _self;
-    _windows->ShowInvestmentButton([weak] {
-        if (auto self = weak.lock()) {
-            (*self)->OnInvestmentButtonClicked();
+    _windows->ShowInvestmentButton([self = _lifetime.HandleTo(*this)] {
+        if (BoostersManager* boosters = self.Get()) {
+            boosters->OnInvestmentButtonClicked();
         }
     });
 }
@@ -168,18 +164,17 @@ void BoostersManager::OnInvestmentButtonClicked() {
         CurrentGameBalance().InvestmentCoefficient, _upgrades->CurrentCarUpgradePrice(),
         _upgrades->CurrentDurabilityUpgradePrice(), _upgrades->CurrentSpeedUpgradePrice(),
         _upgrades->CurrentRewardUpgradePrice());
-    std::weak_ptr<BoostersManager*> weak = _self;
-    _windows->ShowInvestmentWindow(reward, [weak, reward](bool isAccepted) {
-        auto self = weak.lock();
-        if (!self || !isAccepted) {
+    _windows->ShowInvestmentWindow(reward, [self = _lifetime.HandleTo(*this), reward](bool isAccepted) {
+        BoostersManager* boosters = self.Get();
+        if (boosters == nullptr || !isAccepted) {
             return;
         }
-        (*self)->_ads->TryShowRewardedVideo("Investment", [weak, reward](AdState state) {
-            auto alive = weak.lock();
-            if (!alive || state != AdState::RewardReceived) {
+        boosters->_ads->TryShowRewardedVideo("Investment", [self, reward](AdState state) {
+            BoostersManager* alive = self.Get();
+            if (alive == nullptr || state != AdState::RewardReceived) {
                 return;
             }
-            BoostersManager& manager = **alive;
+            BoostersManager& manager = *alive;
             manager._portfolio->Money().Set(manager._portfolio->Money().Value() + reward);
             manager._portfolio->Save();
             manager._windows->ShowMoneyReceivedEffect();

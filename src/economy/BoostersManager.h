@@ -11,6 +11,7 @@
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/DisposableBag.h"
+#include "engine/reactive/LifetimeToken.h"
 
 namespace engine {
 class Scheduler;
@@ -107,7 +108,7 @@ class BoostersManager : public engine::IInitializable {
     engine::CallbackList<BoosterType> _boosterGranted;
     engine::CallbackList<const Money&> _investmentGranted;
     // Window callbacks and video outcomes may arrive after this service is gone; they check it first.
-    std::shared_ptr<BoostersManager*> _self;
+    engine::LifetimeToken _lifetime;
 };
 
 }  // namespace zrv

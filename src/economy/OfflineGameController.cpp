@@ -9,12 +9,12 @@
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
 #include "economy/IGameWindows.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/device/IDeviceClock.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AdState.h"
 #include "services/IAdsController.h"
 #include "world/Location.h"
@@ -81,11 +81,10 @@ class OfflineGameController::Payout {
     bool _isBonusPaid = false;
 };
 
-OfflineGameController::OfflineGameController() : _self(std::make_shared<OfflineGameController*>(this)) {}
+OfflineGameController::OfflineGameController() = default;
 
 OfflineGameController::~OfflineGameController() {
     _locationChanged.Dispose();
-    *_self = nullptr;
 }
 
 void OfflineGameController::InjectDependencies(engine::Container& container) {
@@ -191,11 +190,11 @@ void OfflineGameController::ComeBack() {
     const Money earned = *income * OFFLINE_INCOME_FACTOR;
     engine::Log::Info("Earned offline money: {}", earned.ToString());
 
-    const bool isSilent = awaySeconds < static_cast<double>(terms.OfflineModeStartDelayMinutes) * 60.0 ||
-                          _windows == nullptr;
-    auto notify = [self = std::weak_ptr(_self)](const Payment& payment) {
-        if (const std::shared_ptr<OfflineGameController*> alive = self.lock(); alive && *alive) {
-            (*alive)->_paid.Invoke(payment);
+    const bool isSilent =
+        awaySeconds < static_cast<double>(terms.OfflineModeStartDelayMinutes) * 60.0 || _windows == nullptr;
+    auto notify = [self = _lifetime.HandleTo(*this)](const Payment& payment) {
+        if (OfflineGameController* alive = self.Get()) {
+            alive->_paid.Invoke(payment);
         }
     };
     auto payout = std::make_shared<Payout>(portfolio, earned, moment, !isSilent, std::move(notify));
@@ -207,7 +206,7 @@ void OfflineGameController::ComeBack() {
     HideMoneyReceivedEffect();
     _pendingPayout = payout;
     // A window that cannot open drops the callback, and with it the last hold on the payout: paid then.
-    ShowWelcomeBackWindow(earned, away, [self = std::weak_ptr(_self), payout](bool isDoubled) mutable {
+    ShowWelcomeBackWindow(earned, away, [self = _lifetime.HandleTo(*this), payout](bool isDoubled) mutable {
         OnWelcomeBackWindowClosed(self, std::move(payout), isDoubled);
     });
 }
@@ -224,13 +223,12 @@ void OfflineGameController::HideMoneyReceivedEffect() {
     }
 }
 
-void OfflineGameController::OnWelcomeBackWindowClosed(const std::weak_ptr<OfflineGameController*>& self,
+void OfflineGameController::OnWelcomeBackWindowClosed(const engine::WeakHandle<OfflineGameController>& self,
                                                       std::shared_ptr<Payout> payout, bool isDoubled) {
     if (payout == nullptr) {
         return;  // a second answer from the same window
     }
-    const std::shared_ptr<OfflineGameController*> alive = self.lock();
-    OfflineGameController* controller = alive ? *alive : nullptr;
+    OfflineGameController* controller = self.Get();
     if (!isDoubled || controller == nullptr || controller->_adsController == nullptr) {
         payout->PayBase();
         if (controller != nullptr) {
@@ -238,17 +236,17 @@ void OfflineGameController::OnWelcomeBackWindowClosed(const std::weak_ptr<Offlin
         }
         return;
     }
-    controller->_adsController->TryShowRewardedVideo(
-        DOUBLE_OFFLINE_INCOME_PLACEMENT, [self, payout = std::move(payout)](AdState state) {
-            if (state == AdState::RewardReceived) {
-                payout->PayBonus();
-            } else {
-                payout->PayBase();
-            }
-            if (const std::shared_ptr<OfflineGameController*> now = self.lock(); now && *now) {
-                (*now)->ShowMoneyReceivedEffect();
-            }
-        });
+    controller->_adsController->TryShowRewardedVideo(DOUBLE_OFFLINE_INCOME_PLACEMENT,
+                                                     [self, payout = std::move(payout)](AdState state) {
+                                                         if (state == AdState::RewardReceived) {
+                                                             payout->PayBonus();
+                                                         } else {
+                                                             payout->PayBase();
+                                                         }
+                                                         if (OfflineGameController* now = self.Get()) {
+                                                             now->ShowMoneyReceivedEffect();
+                                                         }
+                                                     });
 }
 
 void OfflineGameController::ShowMoneyReceivedEffect() {

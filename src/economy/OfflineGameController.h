@@ -9,6 +9,7 @@
 
 #include "common/Money.h"
 #include "engine/reactive/CallbackList.h"
+#include "engine/reactive/LifetimeToken.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 
@@ -113,8 +114,8 @@ class OfflineGameController : public engine::Component {
     void GoOffline();
     void TryComeBack();
     void ComeBack();
-    // May run after this component is gone (`self` then holds null): the payout does not need it.
-    static void OnWelcomeBackWindowClosed(const std::weak_ptr<OfflineGameController*>& self,
+    // May run after this component is gone (`self` then yields null): the payout does not need it.
+    static void OnWelcomeBackWindowClosed(const engine::WeakHandle<OfflineGameController>& self,
                                           std::shared_ptr<Payout> payout, bool isDoubled);
     void ShowWelcomeBackWindow(const Money& earned, std::chrono::system_clock::duration away,
                                std::function<void(bool)> onClosed);
@@ -141,7 +142,7 @@ class OfflineGameController : public engine::Component {
     std::weak_ptr<Payout> _pendingPayout;
     engine::CallbackList<const Payment&> _paid;
     // Callbacks handed to windows and videos hold a weak reference: they may outlive this component.
-    std::shared_ptr<OfflineGameController*> _self;
+    engine::LifetimeToken _lifetime;
 };
 
 }  // namespace zrv

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reactive/LifetimeToken.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "ui/AbstractUiSetup.h"
@@ -49,7 +50,7 @@ class AbstractUiElement : public engine::Component {
     // Hide has run: the element is on its way out (possibly still fading) and ignores presses.
     bool IsClosing() const { return _isClosing; }
     // Expires when the element is destroyed; the manager checks it before touching a stack entry.
-    std::weak_ptr<void> Lifetime() const { return _lifetime; }
+    engine::LifetimeToken::Watch Lifetime() const { return _lifetime.MakeWatch(); }
     // Object name and kind, for log lines: "LevelUpWindow (zrv::LevelUpWindow)".
     std::string Description() const;
     // The element's kind as a full type name.
@@ -71,7 +72,7 @@ class AbstractUiElement : public engine::Component {
     engine::CanvasGroup* _canvasGroup = nullptr;
     bool _isClosing = false;
     engine::Subscription _fade;
-    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
+    engine::LifetimeToken _lifetime;
 };
 
 }  // namespace zrv

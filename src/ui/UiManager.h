@@ -95,7 +95,7 @@ class UiManager : public engine::Component {
   private:
     struct Entry {
         AbstractUiElement* Element = nullptr;
-        std::weak_ptr<void> Lifetime;
+        engine::LifetimeToken::Watch Lifetime;
     };
 
     template <typename T>

@@ -53,10 +53,6 @@ engine::Template Layout(const std::string& name, bool hasCanvasGroup = true) {
             }};
 }
 
-bool IsGone(const std::weak_ptr<void>& lifetime) {
-    return lifetime.expired();
-}
-
 class UiManagerTest : public ::testing::Test {
   protected:
     static std::vector<UiViewPrefab> Prefabs() {
@@ -155,14 +151,14 @@ TEST_F(UiManagerTest, ModalElementsFadeInAndOutOverHalfASecond) {
     _ui.Frames(1);  // 0.5 s
     EXPECT_EQ(group.Alpha(), 1.0f);
 
-    const std::weak_ptr<void> lifetime = note->Lifetime();
+    const engine::LifetimeToken::Watch lifetime = note->Lifetime();
     _ui.Manager->Hide(*note);
     // Out of the stack at once, still on screen while it fades.
     EXPECT_TRUE(Open().empty());
     EXPECT_EQ(_ui.Manager->GetWindow<NoteWindow>(), nullptr);
     EXPECT_EQ(_ui.WindowSounds(), 2);
     _ui.Frames(3);
-    EXPECT_FALSE(IsGone(lifetime));
+    EXPECT_TRUE(lifetime.IsAlive());
     EXPECT_GT(group.Alpha(), 0.0f);
 
     // A new showing meanwhile makes a fresh element beside the fading one.
@@ -172,7 +168,7 @@ TEST_F(UiManagerTest, ModalElementsFadeInAndOutOverHalfASecond) {
     EXPECT_EQ(_ui.Layers[0]->ChildCount(), 2u);
 
     _ui.Frames(1);
-    EXPECT_TRUE(IsGone(lifetime));
+    EXPECT_FALSE(lifetime.IsAlive());
     EXPECT_EQ(_ui.Layers[0]->ChildCount(), 1u);
     EXPECT_EQ(Open(), (std::vector<zrv::AbstractUiElement*>{fresh}));
 }
@@ -187,14 +183,14 @@ TEST_F(UiManagerTest, ElementsThatDoNotFadeAppearAndGoAtOnce) {
     EXPECT_EQ(panelGroup->Alpha(), 1.0f);
     EXPECT_FALSE(panelGroup->IsFading());
 
-    const std::weak_ptr<void> panelLife = panel->Lifetime();
-    const std::weak_ptr<void> effectLife = effect->Lifetime();
+    const engine::LifetimeToken::Watch panelLife = panel->Lifetime();
+    const engine::LifetimeToken::Watch effectLife = effect->Lifetime();
     _ui.Manager->Hide(*panel);
     _ui.Manager->Hide(*effect);
     EXPECT_FALSE(panel->GetGameObject().IsActiveInHierarchy());
     _ui.Frames(1);
-    EXPECT_TRUE(IsGone(panelLife));
-    EXPECT_TRUE(IsGone(effectLife));
+    EXPECT_FALSE(panelLife.IsAlive());
+    EXPECT_FALSE(effectLife.IsAlive());
     EXPECT_EQ(_ui.WindowSounds(), 4);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ads/IRewardedAdService.h"
 #include "engine/ads/LocalAdServiceSettings.h"
 #include "engine/reactive/CallbackList.h"
+#include "engine/reactive/LifetimeToken.h"
 #include "engine/time/Scheduler.h"
 
 namespace engine {
@@ -95,7 +96,6 @@ class LocalRewardedAdService : public IRewardedAdService {
 
     Scheduler& _scheduler;
     LocalAdServiceSettings _settings;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _isKeySet = false;
     bool _isInitializing = false;
     bool _isInitialized = false;
@@ -112,6 +112,8 @@ class LocalRewardedAdService : public IRewardedAdService {
     CallbackList<const std::string&> _onHidden;
     CallbackList<const std::string&, const AdReward&> _onRewardReceived;
     CallbackList<const std::string&, int> _onDisplayFailed;
+    // Last, so that posted events find the service gone before anything else of it goes.
+    LifetimeToken _lifetime;
 };
 
 }  // namespace engine
