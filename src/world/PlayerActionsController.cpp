@@ -3,10 +3,10 @@
 #include <span>
 
 #include "balance/GameBalanceConfig.h"
+#include "common/GameLayers.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Camera.h"
@@ -22,8 +22,8 @@ PlayerActionsController::PlayerActionsController(IActiveCameraSource& gameContro
 PlayerActionsController::~PlayerActionsController() = default;
 
 void PlayerActionsController::Initialize() {
-    _terrainLayerMask = engine::Layers::GetMask({"Terrain"});
-    _vehiclesLayerMask = engine::Layers::GetMask({"Vehicles"});
+    _terrainLayerMask = GameLayers::TERRAIN_MASK;
+    _vehiclesLayerMask = GameLayers::VEHICLES_MASK;
     _tappedVehicles.assign(TAPPED_VEHICLES_BUFFER, nullptr);
     _tick = engine::Engine::Instance().GetScheduler().EveryFrame([this](float) { DetectTap(); });
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "balance/VehiclesBalanceConfig.h"
+#include "common/GameLayers.h"
 #include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
@@ -13,7 +14,6 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -111,8 +111,8 @@ void VehicleAI::OnSpawned(const VehicleSpawnData& vehicleData) {
     }
 
     _nodes = vehicleData.Path != nullptr ? vehicleData.Path->GetNodes() : std::vector<Node*>{};
-    _groundLayerMask = engine::Layers::GetMask({"Terrain"});
-    _vehiclesLayerMask = engine::Layers::GetMask({"Vehicles"});
+    _groundLayerMask = GameLayers::TERRAIN_MASK;
+    _vehiclesLayerMask = GameLayers::VEHICLES_MASK;
     if (_rigidBody != nullptr) {
         _rigidBody->SetCenterOfMass(_settings.CenterOfMass);
         // A pooled body keeps its motion through the pool: without this a new life would start with the

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/GameLayers.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
@@ -52,8 +53,8 @@ engine::GameObject* Effect(engine::GameObject& root, const char* name, const eng
 engine::Template VehicleTemplateBuilder::Build(const VehicleDescription& description, AddDriving addDriving) {
     return {
         description.Name, [d = description, addDriving = std::move(addDriving)](engine::GameObject& root) {
-            root.SetLayer(engine::Layers::VEHICLES);
-            root.AddComponent<engine::Rigidbody>(d.Mass);
+            root.SetLayer(GameLayers::VEHICLES);
+            root.AddComponent<engine::Rigidbody>(d.Mass).SetWheelGroundMask(GameLayers::WHEEL_GROUND_MASK);
             Vehicle& vehicle = AddVehicle(root, d.Type);
 
             Vehicle::Parts parts;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "common/GameLayers.h"
 #include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -33,7 +33,7 @@ VehiclesManager::VehiclesManager(Buggy::Factory& buggyFactory, Car::Factory& car
 VehiclesManager::~VehiclesManager() = default;
 
 void VehiclesManager::Construct(engine::SignalBus& signalBus) {
-    _vehiclesLayerMask = engine::Layers::GetMask({"Vehicles"});
+    _vehiclesLayerMask = GameLayers::VEHICLES_MASK;
     _vehiclesInZone.assign(VEHICLES_IN_ZONE_BUFFER, nullptr);
 
     LoadInitialVehicles();

@@ -5,12 +5,12 @@
 #include <numbers>
 #include <vector>
 
+#include "common/GameLayers.h"
 #include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/ObjectPool.h"
@@ -56,7 +56,7 @@ class DrivenVehicleTest : public ::testing::Test {
             container.BindSingle<zrv::Car::Factory>();
 
             GameObject& ground = scene.CreateObject("Ground");
-            ground.SetLayer(engine::Layers::TERRAIN);
+            ground.SetLayer(zrv::GameLayers::TERRAIN);
             const float h = 200.0f;
             ground.AddComponent<engine::MeshCollider>(
                 std::vector<Vector3>{{-h, 0.0f, -h}, {-h, 0.0f, h}, {h, 0.0f, -h}, {h, 0.0f, h}},

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/GameLayers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -26,7 +27,7 @@ void TestVehicleAI::FixedUpdate(float /*dt*/) {
     const engine::Transform& t = GetGameObject().GetTransform();
     _isOnGround = engine::PhysicsWorld::Of(GetScene())
                       .Raycast(t.Position() + Vector3::Up() * 0.5f, -t.Up(), 1.5f,
-                               engine::Layers::MaskOf(engine::Layers::TERRAIN));
+                               engine::Layers::MaskOf(zrv::GameLayers::TERRAIN));
 }
 
 void TestVehicleAI::OnSpawned(const zrv::VehicleSpawnData& vehicleData) {
@@ -138,7 +139,7 @@ void WorldFixture::SetUp() {
         Bind(container);
 
         engine::GameObject& ground = scene.CreateObject("Ground");
-        ground.SetLayer(engine::Layers::TERRAIN);
+        ground.SetLayer(zrv::GameLayers::TERRAIN);
         ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
         ground.AddComponent<engine::BoxCollider>(Vector3{400.0f, 1.0f, 400.0f});
 
@@ -160,7 +161,7 @@ void WorldFixture::Frames(int count) {
 
 engine::GameObject& WorldFixture::CreateBlocker(const Vector3& position, const Vector3& size) {
     engine::GameObject& box = _scene->CreateObject("Blocker");
-    box.SetLayer(engine::Layers::VEHICLES);
+    box.SetLayer(zrv::GameLayers::VEHICLES);
     box.GetTransform().SetPosition(position);
     box.AddComponent<engine::BoxCollider>(size);
     return box;

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "common/GameLayers.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshFilter.h"
@@ -56,7 +56,7 @@ engine::Vector3 ColorOf(const engine::GameObject& object) {
     if (object.CompareTag("Vehicle")) {
         return {0.95f, 0.55f, 0.1f};
     }
-    if (object.Layer() == engine::Layers::TERRAIN) {
+    if (object.Layer() == zrv::GameLayers::TERRAIN) {
         return {0.32f, 0.36f, 0.4f};
     }
     return {0.85f, 0.85f, 0.8f};

@@ -1,8 +1,8 @@
 #include "app/headless/VehicleTapper.h"
 
 #include "app/headless/AutoplayCounters.h"
+#include "common/GameLayers.h"
 #include "engine/input/PointerInput.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Camera.h"
@@ -13,8 +13,7 @@
 
 namespace app {
 
-VehicleTapper::VehicleTapper(uint64_t seed)
-    : _terrainMask(engine::Layers::GetMask({"Terrain"})), _random(seed) {}
+VehicleTapper::VehicleTapper(uint64_t seed) : _terrainMask(zrv::GameLayers::TERRAIN_MASK), _random(seed) {}
 
 void VehicleTapper::Forget() {
     _watchCount = 0;

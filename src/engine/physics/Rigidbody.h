@@ -49,7 +49,7 @@ class Rigidbody : public Component {
     // The colliders making up the shape (compound child order).
     const std::vector<Collider*>& Colliders() const { return _colliders; }
     // Wheel rays hit these layers only (never triggers, never this body). Default: all but
-    // "Vehicles" and "Ignore Raycast".
+    // "Ignore Raycast", like a query without a mask.
     uint32_t WheelGroundMask() const { return _wheelGroundMask; }
     void SetWheelGroundMask(uint32_t mask);
 

@@ -12,7 +12,7 @@ public:
     // Overrides the root (tests, tools); an empty path restores the default.
     static void SetRoot(const std::filesystem::path& root);
     static std::filesystem::path Root();
-    // Full path of a resource given relative to the root ("balance/GameBalance.tsv").
+    // Full path of a resource given relative to the root ("audio/clips.json").
     static std::filesystem::path PathOf(const std::string& relative);
     // The whole text of a resource; none when missing.
     static std::optional<std::string> ReadText(const std::string& relative);

@@ -22,7 +22,7 @@ class UiLayoutLoader {
     static std::optional<Template> Parse(std::string_view text, const std::string& source,
                                          std::string* error);
 
-    // The descendant of `root` at a '/'-separated path of object names ("Panel/ClaimButton"); null when
+    // The descendant of `root` at a '/'-separated path of object names ("Panel/OkButton"); null when
     // there is none.
     static GameObject* Find(GameObject& root, std::string_view path);
 };

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/GameLayers.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
@@ -118,7 +119,7 @@ void Build(engine::GameObject& root, const TrackData& data) {
     effect.SetLayer(engine::Layers::IGNORE_RAYCAST);
     location.SetFinishLine(&trigger, &effect);
 
-    AddMesh(root, "Ground", data.Ground, engine::Layers::TERRAIN);
+    AddMesh(root, "Ground", data.Ground, GameLayers::TERRAIN);
     AddMesh(root, "LeftBarrier", data.LeftBarrier, engine::Layers::DEFAULT);
     AddMesh(root, "RightBarrier", data.RightBarrier, engine::Layers::DEFAULT);
 }
