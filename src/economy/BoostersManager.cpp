@@ -9,12 +9,11 @@
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
 #include "economy/IGameWindows.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
-#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/IAdsController.h"
 
 namespace zrv {
@@ -39,17 +38,15 @@ const GameBalance& CurrentGameBalance() {
 
 }  // namespace
 
-BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler* scheduler)
-    : _bus(bus),
-      _scheduler(scheduler != nullptr ? *scheduler : engine::Engine::Instance().GetScheduler()),
-      _self(std::make_shared<BoostersManager*>(this)) {}
+BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler& scheduler)
+    : _bus(bus), _scheduler(scheduler), _self(std::make_shared<BoostersManager*>(this)) {}
 
 void BoostersManager::Construct(IGameWindows& windows, UpgradesManager& upgrades, IAdsController& ads,
-                                PortfolioManager* portfolio) {
+                                PortfolioManager& portfolio) {
     _windows = &windows;
     _upgrades = &upgrades;
     _ads = &ads;
-    _portfolio = portfolio != nullptr ? portfolio : &PortfolioManager::Instance();
+    _portfolio = &portfolio;
 }
 
 BoostersManager::~BoostersManager() = default;

@@ -9,12 +9,12 @@
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
 #include "economy/IGameWindows.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/device/IDeviceClock.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AdState.h"
 #include "services/IAdsController.h"
 #include "world/Location.h"
@@ -93,12 +93,12 @@ void OfflineGameController::InjectDependencies(engine::Container& container) {
 }
 
 void OfflineGameController::Construct(IAdsController& adsController, engine::SignalBus& signalBus,
-                                      engine::IDeviceClock* clock, PortfolioManager* portfolio,
+                                      engine::IDeviceClock* clock, PortfolioManager& portfolio,
                                       IGameWindows* windows, LocationsManager* locationsManager) {
     _adsController = &adsController;
     _signalBus = &signalBus;
     _clock = clock;
-    _portfolio = portfolio;
+    _portfolio = &portfolio;
     _windows = windows;
     _locationsManager = locationsManager;
 }
@@ -191,8 +191,8 @@ void OfflineGameController::ComeBack() {
     const Money earned = *income * OFFLINE_INCOME_FACTOR;
     engine::Log::Info("Earned offline money: {}", earned.ToString());
 
-    const bool isSilent = awaySeconds < static_cast<double>(terms.OfflineModeStartDelayMinutes) * 60.0 ||
-                          _windows == nullptr;
+    const bool isSilent =
+        awaySeconds < static_cast<double>(terms.OfflineModeStartDelayMinutes) * 60.0 || _windows == nullptr;
     auto notify = [self = std::weak_ptr(_self)](const Payment& payment) {
         if (const std::shared_ptr<OfflineGameController*> alive = self.lock(); alive && *alive) {
             (*alive)->_paid.Invoke(payment);
@@ -280,7 +280,7 @@ std::shared_ptr<MapToken> OfflineGameController::CurrentMapData() const {
 }
 
 PortfolioManager& OfflineGameController::Portfolio() const {
-    return _portfolio != nullptr ? *_portfolio : PortfolioManager::Instance();
+    return *_portfolio;
 }
 
 float OfflineGameController::LapTime(int speedLevel) {
