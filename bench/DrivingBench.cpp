@@ -83,7 +83,7 @@ class DrivingTrack {
                 o.GetTransform().SetPositionAndRotation(p, Quaternion::LookRotation(ring[next] - p));
             });
             zrv::VehicleAI& ai = *car.GetComponent<zrv::VehicleAI>();
-            ai.Construct(_bus, _services);
+            ai.Construct(_bus, _services, _engine.GetScheduler());
             zrv::VehicleSpawnData data;
             data.Path = &path;
             data.PathNode = next;

@@ -10,7 +10,6 @@
 #include "common/Signals.h"
 #include "economy/IGameWindows.h"
 #include "economy/UpgradesManager.h"
-#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
@@ -39,15 +38,15 @@ const GameBalance& CurrentGameBalance() {
 
 }  // namespace
 
-BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler* scheduler)
-    : _bus(bus), _scheduler(scheduler != nullptr ? *scheduler : engine::Engine::Instance().GetScheduler()) {}
+BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler& scheduler)
+    : _bus(bus), _scheduler(scheduler) {}
 
 void BoostersManager::Construct(IGameWindows& windows, UpgradesManager& upgrades, IAdsController& ads,
-                                PortfolioManager* portfolio) {
+                                PortfolioManager& portfolio) {
     _windows = &windows;
     _upgrades = &upgrades;
     _ads = &ads;
-    _portfolio = portfolio != nullptr ? portfolio : &PortfolioManager::Instance();
+    _portfolio = &portfolio;
 }
 
 BoostersManager::~BoostersManager() = default;

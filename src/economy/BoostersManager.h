@@ -31,8 +31,7 @@ class UpgradesManager;
 // ActualGameState. Main thread only: the countdown, the timers and the video outcomes all arrive there.
 class BoostersManager : public engine::IInitializable {
   public:
-    // The scheduler defaults to the current engine's when not bound.
-    using Dependencies = std::tuple<engine::SignalBus&, engine::Scheduler*>;
+    using Dependencies = std::tuple<engine::SignalBus&, engine::Scheduler&>;
 
     static constexpr int MINIMUM_INVESTMENT_LEVEL = 3;
     static constexpr float FIRST_INVESTMENT_DELAY_SECONDS = 60.0f;
@@ -41,12 +40,11 @@ class BoostersManager : public engine::IInitializable {
     static constexpr std::array<BoosterType, 4> BOOSTER_ORDER = {
         BoosterType::Reward, BoosterType::Cars, BoosterType::Durability, BoosterType::Experience};
 
-    BoostersManager(engine::SignalBus& bus, engine::Scheduler* scheduler);
+    BoostersManager(engine::SignalBus& bus, engine::Scheduler& scheduler);
     // The collaborators of the offers (the container supplies them). Without them the table and the
-    // countdown still work, and offers and investment ticks must not happen. The portfolio defaults to
-    // the process-wide one.
+    // countdown still work, and offers and investment ticks must not happen.
     void Construct(IGameWindows& windows, UpgradesManager& upgrades, IAdsController& ads,
-                   PortfolioManager* portfolio);
+                   PortfolioManager& portfolio);
     ~BoostersManager() override;
     BoostersManager(const BoostersManager&) = delete;
     BoostersManager& operator=(const BoostersManager&) = delete;

@@ -5,11 +5,10 @@
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
 #include "common/AttributionTokens.h"
+#include "common/Money.h"
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
 #include "economy/IGameWindows.h"
-#include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/IAnalyticsService.h"
@@ -22,6 +21,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/time/Scheduler.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AdState.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
@@ -52,16 +53,10 @@ void GameController::InjectDependencies(engine::Container& container) {
     _analytics = &container.Resolve<engine::IAnalyticsService>();
     _attribution = &container.Resolve<engine::IAttributionService>();
     _urlOpener = &container.Resolve<engine::IUrlOpener>();
-    // The process-wide portfolio unless the scene binds another (tests).
-    _portfolio = container.TryResolve<PortfolioManager>();
-    if (_portfolio == nullptr) {
-        _portfolio = &PortfolioManager::Instance();
-    }
+    _portfolio = &container.Resolve<PortfolioManager>();
+    _settings = &container.Resolve<engine::SettingsStore>();
 
-    if (engine::Engine::HasInstance()) {
-        engine::Engine::Instance().SetTargetFrameRate(TARGET_FRAME_RATE);
-    }
-    // The portfolio sets itself up here at the latest: the save file is read on first use.
+    container.Resolve<engine::Engine>().SetTargetFrameRate(TARGET_FRAME_RATE);
     PortfolioManager& portfolio = *_portfolio;
     std::string first = portfolio.LastOpenedLocation();
     if (first.empty() && !_locations->Locations.empty()) {
@@ -75,7 +70,7 @@ void GameController::InjectDependencies(engine::Container& container) {
     _subscriptions.Add(_signalBus->Subscribe<FinishLineCrossedSignal>(
         [this](const FinishLineCrossedSignal& signal) { OnFinishLineCrossed(signal); }));
     _subscriptions.Add(_signalBus->SubscribeNoArgs<LocationChangedSignal>([this] { ChangeCamera(); }));
-    _subscriptions.Add(engine::Engine::Instance().GetScheduler().Watch<int>(
+    _subscriptions.Add(container.Resolve<engine::Scheduler>().Watch<int>(
         [this] { return _portfolio->Experience().Value(); },
         [this](const int& experience) { OnExperienceChanged(experience); }));
 }
@@ -132,8 +127,8 @@ void GameController::LevelUp() {
     if (portfolio.Level().Value() == 1) {
         reward += 15.0f;
     }
-    _windows->ShowLevelUpWindow(reward,
-                                [this, reward](bool isAccepted) { OnLevelUpRewardWindowClosed(isAccepted, reward); });
+    _windows->ShowLevelUpWindow(
+        reward, [this, reward](bool isAccepted) { OnLevelUpRewardWindowClosed(isAccepted, reward); });
     _windows->ShowLevelUpEffect();
     portfolio.LevelUp();
     _audio->PlaySound(SoundType::Upgrade);
@@ -193,7 +188,8 @@ void GameController::OnExperienceChanged(int experience) {
     const int32_t initialRate = portfolio.LastRate() > 0 ? portfolio.LastRate() : 4;
     _analytics->LogEvent("Rate", "PlayerFeedback", std::string_view("RateUsWindowOpened"));
     _windows->ShowRateUsWindow(
-        initialRate, [this](int32_t rate) { OnPlayerRatedGame(rate); }, [this] { OnRateUsClosedWithoutRate(); });
+        initialRate, [this](int32_t rate) { OnPlayerRatedGame(rate); },
+        [this] { OnRateUsClosedWithoutRate(); });
 }
 
 void GameController::OnPlayerRatedGame(int rate) {
@@ -223,13 +219,12 @@ void GameController::OpenSettingsWindow() {
                                  [this](bool isOn) { _gameEffects->SetVibrationEnabled(isOn); });
 }
 
-bool GameController::IsDebugMode() {
-    engine::SettingsStore& store = engine::SettingsStore::Default();
-    return store.HasKey(DEBUG_MODE_KEY) && store.GetInt(DEBUG_MODE_KEY) == 1;
+bool GameController::IsDebugMode() const {
+    return _settings->HasKey(DEBUG_MODE_KEY) && _settings->GetInt(DEBUG_MODE_KEY) == 1;
 }
 
 void GameController::SetIsDebugMode(bool value) {
-    engine::SettingsStore::Default().SetInt(DEBUG_MODE_KEY, value ? 1 : 0);
+    _settings->SetInt(DEBUG_MODE_KEY, value ? 1 : 0);
 }
 
 }  // namespace zrv

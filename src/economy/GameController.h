@@ -13,6 +13,7 @@ class Container;
 class IAnalyticsService;
 class IAttributionService;
 class IUrlOpener;
+class SettingsStore;
 class SignalBus;
 }  // namespace engine
 
@@ -63,8 +64,9 @@ class GameController : public engine::Component, public IActiveCameraSource {
     void OpenSettingsWindow();
     void ChangeCamera();
 
-    static bool IsDebugMode();
-    static void SetIsDebugMode(bool value);
+    // On exactly when the settings store's DEBUG_MODE_KEY holds 1.
+    bool IsDebugMode() const;
+    void SetIsDebugMode(bool value);
 
     // The rate-us window's answers.
     void OnPlayerRatedGame(int rate);
@@ -90,6 +92,7 @@ class GameController : public engine::Component, public IActiveCameraSource {
     engine::IAttributionService* _attribution = nullptr;
     engine::IUrlOpener* _urlOpener = nullptr;
     PortfolioManager* _portfolio = nullptr;
+    engine::SettingsStore* _settings = nullptr;
 
     engine::Camera* _activeCamera = nullptr;
     std::unique_ptr<VehiclesManager> _vehiclesManager;

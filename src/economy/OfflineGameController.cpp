@@ -92,12 +92,12 @@ void OfflineGameController::InjectDependencies(engine::Container& container) {
 }
 
 void OfflineGameController::Construct(IAdsController& adsController, engine::SignalBus& signalBus,
-                                      engine::IDeviceClock* clock, PortfolioManager* portfolio,
+                                      engine::IDeviceClock* clock, PortfolioManager& portfolio,
                                       IGameWindows* windows, LocationsManager* locationsManager) {
     _adsController = &adsController;
     _signalBus = &signalBus;
     _clock = clock;
-    _portfolio = portfolio;
+    _portfolio = &portfolio;
     _windows = windows;
     _locationsManager = locationsManager;
 }
@@ -278,7 +278,7 @@ std::shared_ptr<MapToken> OfflineGameController::CurrentMapData() const {
 }
 
 PortfolioManager& OfflineGameController::Portfolio() const {
-    return _portfolio != nullptr ? *_portfolio : PortfolioManager::Instance();
+    return *_portfolio;
 }
 
 float OfflineGameController::LapTime(int speedLevel) {

@@ -72,9 +72,9 @@ class OfflineGameController : public engine::Component {
     ~OfflineGameController() override;
 
     void InjectDependencies(engine::Container& container) override;
-    // The clock defaults to the system clock and the portfolio to the process-wide one.
+    // The clock defaults to the system clock.
     void Construct(IAdsController& adsController, engine::SignalBus& signalBus, engine::IDeviceClock* clock,
-                   PortfolioManager* portfolio, IGameWindows* windows, LocationsManager* locationsManager);
+                   PortfolioManager& portfolio, IGameWindows* windows, LocationsManager* locationsManager);
     void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
     // The balance numbers; by default the game balance table's.
     void SetTermsSource(std::function<Terms()> source) { _termsSource = std::move(source); }

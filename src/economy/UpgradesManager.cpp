@@ -6,12 +6,12 @@
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
 #include "common/AttributionTokens.h"
-#include "common/Signals.h"
 #include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
+#include "common/Signals.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/device/IAttributionService.h"
 #include "engine/signals/SignalBus.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AudioManager.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
@@ -37,13 +37,13 @@ const LocationBalance* FindLocationBalance(const std::string& locationName) {
 
 UpgradesManager::UpgradesManager(LocationsManager& locations, engine::SignalBus& bus, AudioManager& audio,
                                  engine::IAnalyticsService& analytics,
-                                 engine::IAttributionService& attribution, PortfolioManager* portfolio)
+                                 engine::IAttributionService& attribution, PortfolioManager& portfolio)
     : _locations(locations),
       _bus(bus),
       _audio(audio),
       _analytics(analytics),
       _attribution(attribution),
-      _portfolio(portfolio != nullptr ? *portfolio : PortfolioManager::Instance()) {}
+      _portfolio(portfolio) {}
 
 UpgradesManager::~UpgradesManager() = default;
 

@@ -1,10 +1,8 @@
 #include "game/GameApplication.h"
 
-#include "game/LoadingScene.h"
-#include "game/MainScene.h"
-#include "portfolio/MapToken.h"
+#include "balance/GameBalance.h"
+#include "balance/GameBalanceConfig.h"
 #include "common/NumericsExtensions.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -15,6 +13,11 @@
 #include "engine/device/UrlOpener.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/LoadingScene.h"
+#include "game/MainScene.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 
@@ -48,6 +51,30 @@ GameApplication::GameApplication(engine::Engine& engine, GameLaunchOptions optio
 
 GameApplication::~GameApplication() {
     Shutdown();
+    _engine.Scenes().UnloadActive();
+}
+
+PortfolioManager& GameApplication::Portfolio() {
+    if (!_portfolio) {
+        _portfolio = CreatePortfolio(_engine.GetScheduler(), []() -> engine::SettingsStore& {
+            return engine::SettingsStore::Default();
+        });
+    }
+    return *_portfolio;
+}
+
+std::unique_ptr<PortfolioManager> GameApplication::CreatePortfolio(
+    engine::Scheduler& scheduler, std::function<engine::SettingsStore&()> settings) {
+    PortfolioManager::Dependencies dependencies;
+    dependencies.DataDirectory = engine::DataDirectory::Path();
+    dependencies.Scheduler = &scheduler;
+    dependencies.Settings = std::move(settings);
+    dependencies.Experience = [] {
+        const GameBalance* balance = GameBalanceConfig::Main();
+        const GameBalance record = balance != nullptr ? *balance : GameBalance{};
+        return ExperienceTerms{record.ExperienceBias, record.ExperienceStep};
+    };
+    return std::make_unique<PortfolioManager>(std::move(dependencies));
 }
 
 void GameApplication::Start() {
@@ -55,7 +82,9 @@ void GameApplication::Start() {
     scenes.RegisterScene(LOADING_SCENE, [this, &scenes](engine::Scene& scene) {
         LoadingScene::Build(scene, _device, scenes);
     });
-    scenes.RegisterScene(MAIN_SCENE, [this](engine::Scene& scene) { MainScene::Build(scene, _device); });
+    scenes.RegisterScene(MAIN_SCENE, [this](engine::Scene& scene) {
+        MainScene::Build(scene, _engine, _device, Portfolio(), engine::SettingsStore::Default());
+    });
     scenes.LoadSceneNow(LOADING_SCENE);
 }
 
@@ -71,10 +100,10 @@ void GameApplication::FillReport(nlohmann::ordered_json& report) const {
     const engine::Scene* scene = _engine.ActiveScene();
     report["scene"] = scene != nullptr ? scene->Name() : "";
     const LocationsManager* locations = scene != nullptr ? scene->FindComponent<LocationsManager>() : nullptr;
-    if (locations == nullptr) {
+    if (locations == nullptr || !_portfolio) {
         return;
     }
-    PortfolioManager& portfolio = PortfolioManager::Instance();
+    PortfolioManager& portfolio = *_portfolio;
     report["money"] = portfolio.Money().Value().ToString();
     report["money_short"] = NumericsExtensions::ToUIString(portfolio.Money().Value());
     report["level"] = portfolio.Level().Value();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -9,10 +11,14 @@
 
 namespace engine {
 class Engine;
+class Scheduler;
+class SettingsStore;
 class VirtualDeviceClock;
 }  // namespace engine
 
 namespace zrv {
+
+class PortfolioManager;
 
 // How a front end launches the game.
 struct GameLaunchOptions {
@@ -22,15 +28,17 @@ struct GameLaunchOptions {
     std::optional<engine::AdOutcomePolicy> AdsPolicy;
 };
 
-// The game as a whole, for a front end: owns the process-wide device services, registers the two scenes
-// ("Loading" first, then "Main"), starts the loading scene, and shuts the game down (quit notice, last
-// save written). The desktop and the headless front ends drive it the same way; only the clock differs.
+// The game as a whole, for a front end: owns the process-wide device services and the player's portfolio,
+// registers the two scenes ("Loading" first, then "Main"; each main scene gets them bound in its
+// container), starts the loading scene, and shuts the game down (quit notice, last save written). The
+// desktop and the headless front ends drive it the same way; only the clock differs.
 class GameApplication {
   public:
     static constexpr const char* LOADING_SCENE = "Loading";
     static constexpr const char* MAIN_SCENE = "Main";
 
     GameApplication(engine::Engine& engine, GameLaunchOptions options);
+    // Unloads the scenes first: they borrow the device services and the portfolio.
     ~GameApplication();
     GameApplication(const GameApplication&) = delete;
     GameApplication& operator=(const GameApplication&) = delete;
@@ -42,6 +50,14 @@ class GameApplication {
     void FillReport(nlohmann::ordered_json& report) const;
 
     DeviceServices& Device() { return _device; }
+    // The player's progress for the whole run, scene reloads included. Set up on first use (the main
+    // scene's composition, or a front end that sets the start track before it): the save file is read then.
+    PortfolioManager& Portfolio();
+    // A portfolio as the game sets one up: in the data directory, its timers on `scheduler`, the
+    // experience bar from the game balance, the flags in the store `settings` returns (asked on every
+    // access).
+    static std::unique_ptr<PortfolioManager> CreatePortfolio(
+        engine::Scheduler& scheduler, std::function<engine::SettingsStore&()> settings);
     // The virtual clock of a headless run; null otherwise.
     engine::VirtualDeviceClock* VirtualClock() const { return _virtualClock; }
 
@@ -49,6 +65,7 @@ class GameApplication {
     engine::Engine& _engine;
     GameLaunchOptions _options;
     DeviceServices _device;
+    std::unique_ptr<PortfolioManager> _portfolio;
     engine::VirtualDeviceClock* _virtualClock = nullptr;
     bool _isShutDown = false;
 };

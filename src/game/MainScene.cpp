@@ -4,10 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "game/DeviceServices.h"
-#include "game/GameInstaller.h"
-#include "game/GameSceneReferences.h"
-#include "game/GameSettingsInstaller.h"
 #include "economy/ActualGameState.h"
 #include "economy/GameController.h"
 #include "economy/OfflineGameController.h"
@@ -19,6 +15,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "game/DeviceServices.h"
+#include "game/GameInstaller.h"
+#include "game/GameSceneReferences.h"
+#include "game/GameSettingsInstaller.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
 #include "services/NotificationsController.h"
@@ -81,9 +81,13 @@ void BuildHud(engine::Scene& scene, GameSceneReferences& references) {
 
 }  // namespace
 
-void MainScene::Build(engine::Scene& scene, DeviceServices& device) {
+void MainScene::Build(engine::Scene& scene, engine::Engine& engine, DeviceServices& device,
+                      PortfolioManager& portfolio, engine::SettingsStore& settings) {
     auto references = std::make_shared<GameSceneReferences>();
+    references->Engine = &engine;
     references->Device = &device;
+    references->Portfolio = &portfolio;
+    references->Settings = &settings;
     scene.Keep(references);
 
     // The scene's single objects, as the scene description places them.

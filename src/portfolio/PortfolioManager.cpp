@@ -8,12 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "balance/GameBalance.h"
-#include "balance/GameBalanceConfig.h"
-#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
-#include "engine/storage/DataDirectory.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Scheduler.h"
 
@@ -27,11 +23,6 @@ constexpr int64_t UNIX_EPOCH_TICKS = 621'355'968'000'000'000LL;
 constexpr uint64_t TICKS_MASK = (uint64_t{1} << 62) - 1;
 constexpr uint64_t LOCAL_TIME_MARKER = uint64_t{1} << 63;
 using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
-
-std::unique_ptr<PortfolioManager>& ProcessInstance() {
-    static std::unique_ptr<PortfolioManager> instance;
-    return instance;
-}
 
 int ClampToInt(int64_t value) {
     if (value > std::numeric_limits<int>::max()) {
@@ -82,29 +73,6 @@ PortfolioManager::~PortfolioManager() {
         StartSaveThread();
         WaitForSave();
     }
-}
-
-PortfolioManager& PortfolioManager::Instance() {
-    std::unique_ptr<PortfolioManager>& instance = ProcessInstance();
-    if (!instance) {
-        // The log must outlive the portfolio: its destructor may wait for a save thread that logs.
-        engine::Log::IsStderrEnabled();
-        Dependencies dependencies;
-        dependencies.DataDirectory = engine::DataDirectory::Path();
-        dependencies.Scheduler = &engine::Engine::Instance().GetScheduler();
-        dependencies.Settings = []() -> engine::SettingsStore& { return engine::SettingsStore::Default(); };
-        dependencies.Experience = [] {
-            const GameBalance* balance = GameBalanceConfig::Main();
-            const GameBalance record = balance != nullptr ? *balance : GameBalance{};
-            return ExperienceTerms{record.ExperienceBias, record.ExperienceStep};
-        };
-        instance = std::make_unique<PortfolioManager>(std::move(dependencies));
-    }
-    return *instance;
-}
-
-void PortfolioManager::ResetInstance() {
-    ProcessInstance().reset();
 }
 
 std::shared_ptr<MapToken> PortfolioManager::GetMapData(std::string_view mapName) const {

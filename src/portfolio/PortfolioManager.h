@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "portfolio/GameSave.h"
-#include "portfolio/MapToken.h"
 #include "common/Money.h"
 #include "engine/reactive/ObservableValue.h"
 #include "engine/reactive/Subscription.h"
+#include "portfolio/GameSave.h"
+#include "portfolio/MapToken.h"
 
 namespace engine {
 class Scheduler;
@@ -54,7 +54,7 @@ class PortfolioManager {
     using FileWriter =
         std::function<bool(const std::filesystem::path& path, std::string_view contents, std::string* error)>;
 
-    // What a portfolio runs on. The process instance fills these from the engine and the game balance.
+    // What a portfolio runs on. The game application fills these from the engine and the game balance.
     struct Dependencies {
         std::filesystem::path DataDirectory;
         // Runs the autosave timer and the deferred save requests; must outlive the portfolio.
@@ -75,13 +75,6 @@ class PortfolioManager {
     ~PortfolioManager();
     PortfolioManager(const PortfolioManager&) = delete;
     PortfolioManager& operator=(const PortfolioManager&) = delete;
-
-    // The process-wide portfolio, set up on first use in the data directory, on the current engine's
-    // scheduler and the settings store. Lives for the rest of the process, scene reloads included.
-    static PortfolioManager& Instance();
-    // Waits for a running save and drops the process-wide portfolio; the next Instance() sets up again.
-    // For tests and tools that replace the engine or the data directory.
-    static void ResetInstance();
 
     // The balance; notifies only on change.
     engine::ObservableValue<zrv::Money>& Money() { return _money; }

@@ -22,8 +22,7 @@ class GameEffects : public engine::Component {
     static constexpr const char* VIBRATION_ENABLED_KEY = "ZRV_VIBRATION_ENABLED";
 
     void InjectDependencies(engine::Container& container) override;
-    // The settings store defaults to the process-wide one when not bound.
-    void Construct(AudioManager& audio, LocationsManager& locations, engine::SettingsStore* settings);
+    void Construct(AudioManager& audio, LocationsManager& locations, engine::SettingsStore& settings);
 
     // Reads and applies the stored settings; starts the current location's music when music is on.
     void Awake() override;

@@ -6,18 +6,23 @@
 
 #include "common/AttributionTokens.h"
 #include "engine/ads/IRewardedAdService.h"
-#include "engine/core/Engine.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/device/IAttributionService.h"
 #include "engine/log/Log.h"
+#include "engine/time/Scheduler.h"
 
 namespace zrv {
 
 RewardedAdsController::RewardedAdsController(const AdsSettings& pluginsIds,
                                              engine::IRewardedAdService* adService,
                                              engine::IAnalyticsService& analytics,
-                                             engine::IAttributionService& attribution)
-    : _pluginsIds(pluginsIds), _adService(adService), _analytics(analytics), _attribution(attribution) {}
+                                             engine::IAttributionService& attribution,
+                                             engine::Scheduler& scheduler)
+    : _pluginsIds(pluginsIds),
+      _adService(adService),
+      _analytics(analytics),
+      _attribution(attribution),
+      _scheduler(scheduler) {}
 
 RewardedAdsController::~RewardedAdsController() = default;
 
@@ -99,8 +104,7 @@ void RewardedAdsController::OnRewardedLoadFailed(const std::string& unit, int er
         return;
     }
     engine::Log::Error("Rewarded video failed to load, error code {}.", errorCode);
-    _retryTimer =
-        engine::Engine::Instance().GetScheduler().After(LOAD_RETRY_SECONDS, [this] { LoadRewardedAd(); });
+    _retryTimer = _scheduler.After(LOAD_RETRY_SECONDS, [this] { LoadRewardedAd(); });
 }
 
 void RewardedAdsController::OnRewardedLoaded(const std::string& unit) {

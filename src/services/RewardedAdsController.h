@@ -14,6 +14,7 @@ namespace engine {
 class IAnalyticsService;
 class IAttributionService;
 class IRewardedAdService;
+class Scheduler;
 struct AdReward;
 }  // namespace engine
 
@@ -33,11 +34,13 @@ class RewardedAdsController final : public IAdsController, public engine::IIniti
     static constexpr float LOAD_RETRY_SECONDS = 3.0f;
 
     // The ad service is optional: unbound, the controller behaves as inside the authoring tool.
-    using Dependencies = std::tuple<const AdsSettings&, engine::IRewardedAdService*,
-                                    engine::IAnalyticsService&, engine::IAttributionService&>;
+    using Dependencies =
+        std::tuple<const AdsSettings&, engine::IRewardedAdService*, engine::IAnalyticsService&,
+                   engine::IAttributionService&, engine::Scheduler&>;
 
     RewardedAdsController(const AdsSettings& pluginsIds, engine::IRewardedAdService* adService,
-                          engine::IAnalyticsService& analytics, engine::IAttributionService& attribution);
+                          engine::IAnalyticsService& analytics, engine::IAttributionService& attribution,
+                          engine::Scheduler& scheduler);
     ~RewardedAdsController() override;
     RewardedAdsController(const RewardedAdsController&) = delete;
     RewardedAdsController& operator=(const RewardedAdsController&) = delete;
@@ -66,6 +69,7 @@ class RewardedAdsController final : public IAdsController, public engine::IIniti
     engine::IRewardedAdService* _adService;
     engine::IAnalyticsService& _analytics;
     engine::IAttributionService& _attribution;
+    engine::Scheduler& _scheduler;
 
     // A show was asked of the service and its outcome is not reported yet.
     bool _isShowInProgress = false;

@@ -12,7 +12,8 @@
 
 namespace engine {
 class CanvasGroup;
-}
+class Scheduler;
+}  // namespace engine
 
 namespace zrv {
 
@@ -27,7 +28,8 @@ class AbstractUiElement : public engine::Component {
     ~AbstractUiElement() override;
 
     void InjectDependencies(engine::Container& container) override;
-    void Construct(UiManager& uiManager);
+    // The scheduler runs the fades (and a subclass's timers).
+    void Construct(UiManager& uiManager, engine::Scheduler& scheduler);
 
     // Reads the setup; every kind downcasts it to its own record (or ignores it). False, after an error
     // line, when the element cannot be initialised with it: a setup of another kind, or scene data that
@@ -60,6 +62,7 @@ class AbstractUiElement : public engine::Component {
     AbstractUiElement() = default;
 
     UiManager& GetUiManager() const { return *_uiManager; }
+    engine::Scheduler& GetScheduler() const { return *_scheduler; }
     // Writes "{description} cannot be initialised: {reason}" as an error and returns false.
     bool FailInit(std::string_view reason) const;
     // The player's answer: closes this element through the manager first, then calls `onClosed` (if
@@ -68,6 +71,7 @@ class AbstractUiElement : public engine::Component {
 
   private:
     UiManager* _uiManager = nullptr;
+    engine::Scheduler* _scheduler = nullptr;
     bool _isModal = false;
     engine::CanvasGroup* _canvasGroup = nullptr;
     bool _isClosing = false;

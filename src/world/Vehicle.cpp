@@ -4,7 +4,6 @@
 
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
-#include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"
 #include "engine/physics/WheelCollider.h"
@@ -26,9 +25,11 @@ void Vehicle::InjectDependencies(engine::Container& container) {
     container.Call(this, &Vehicle::Construct);
 }
 
-void Vehicle::Construct(engine::SignalBus& signalBus, IVehicleGameServices& services) {
+void Vehicle::Construct(engine::SignalBus& signalBus, IVehicleGameServices& services,
+                        engine::Scheduler& scheduler) {
     _signalBus = &signalBus;
     _services = &services;
+    _scheduler = &scheduler;
 }
 
 void Vehicle::SetParts(Parts parts) {
@@ -288,7 +289,7 @@ void Vehicle::SetTrailsEnabled(bool enabled) {
 }
 
 engine::Scheduler& Vehicle::GetScheduler() const {
-    return engine::Engine::Instance().GetScheduler();
+    return *_scheduler;
 }
 
 void Vehicle::Show(engine::GameObject* effect) {

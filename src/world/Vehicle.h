@@ -72,7 +72,8 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     virtual zrv::VehicleType VehicleType() const = 0;
 
     void InjectDependencies(engine::Container& container) override;
-    void Construct(engine::SignalBus& signalBus, IVehicleGameServices& services);
+    void Construct(engine::SignalBus& signalBus, IVehicleGameServices& services,
+                   engine::Scheduler& scheduler);
     void SetParts(Parts parts);
     const Parts& GetParts() const { return _parts; }
 
@@ -122,6 +123,7 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     Parts _parts;
     engine::SignalBus* _signalBus = nullptr;
     IVehicleGameServices* _services = nullptr;
+    engine::Scheduler* _scheduler = nullptr;
 
     float _currentHp = 0.0f;
     float _durability = 0.0f;

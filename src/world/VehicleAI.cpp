@@ -8,7 +8,6 @@
 #include "balance/VehiclesBalanceConfig.h"
 #include "common/GameLayers.h"
 #include "common/Signals.h"
-#include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
@@ -20,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/time/Scheduler.h"
 #include "world/IVehicleGameServices.h"
 #include "world/Node.h"
 #include "world/Path.h"
@@ -42,10 +42,6 @@ constexpr float PROBE_START_HEIGHT = 0.5f;
 constexpr float RETURN_HEIGHT = 2.0f;
 constexpr float MIN_INVULNERABLE_SECONDS = 2.0f;
 constexpr float MAX_INVULNERABLE_SECONDS = 3.0f;
-
-engine::Scheduler& GetScheduler() {
-    return engine::Engine::Instance().GetScheduler();
-}
 
 }  // namespace
 
@@ -79,9 +75,11 @@ void VehicleAI::InjectDependencies(engine::Container& container) {
     container.Call(this, &VehicleAI::Construct);
 }
 
-void VehicleAI::Construct(engine::SignalBus& signalBus, IVehicleGameServices& services) {
+void VehicleAI::Construct(engine::SignalBus& signalBus, IVehicleGameServices& services,
+                          engine::Scheduler& scheduler) {
     _signalBus = &signalBus;
     _services = &services;
+    _scheduler = &scheduler;
 }
 
 void VehicleAI::Bind(Vehicle* vehicle, VehicleType vehicleType) {
@@ -197,7 +195,7 @@ void VehicleAI::Boost(std::function<void()> onBoostFinished) {
         _signalBus->Fire(VehicleBoostedSignal{_vehicle});
     }
     _onBoostFinished = std::move(onBoostFinished);
-    _disposables += GetScheduler().After(balance->BoostSeconds, [this] {
+    _disposables += _scheduler->After(balance->BoostSeconds, [this] {
         _currentMaxSpeed = _currentMaxSpeed / _boostSpeedModifier;
         _torque = _torque * 0.5f;
         _isOnBoost = false;
@@ -236,9 +234,9 @@ void VehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
     }
     _onBecomeVulnerable = std::move(onBecomeVulnerable);
     _vulnerabilityRetry.Dispose();
-    _disposables += GetScheduler().After(
-        engine::Random::RangeInclusive(MIN_INVULNERABLE_SECONDS, MAX_INVULNERABLE_SECONDS),
-        [this] { TryBecomeVulnerable(); });
+    _disposables +=
+        _scheduler->After(engine::Random::RangeInclusive(MIN_INVULNERABLE_SECONDS, MAX_INVULNERABLE_SECONDS),
+                          [this] { TryBecomeVulnerable(); });
 }
 
 void VehicleAI::TryBecomeVulnerable() {
@@ -279,7 +277,7 @@ void VehicleAI::TryBecomeVulnerable() {
                     [this](const engine::Collider* c) { return c->AttachedRigidbody() != _rigidBody; });
     if (isBlocked) {
         if (!_vulnerabilityRetry.IsActive()) {
-            _vulnerabilityRetry = GetScheduler().EveryFrame([this](float) { TryBecomeVulnerable(); });
+            _vulnerabilityRetry = _scheduler->EveryFrame([this](float) { TryBecomeVulnerable(); });
         }
         return;
     }
@@ -302,7 +300,7 @@ void VehicleAI::Die() {
         _rigidBody->SetVelocity(Vector3::Zero());
         _rigidBody->AddForce(Vector3::Up() * (_rigidBody->Mass() * engine::Random::RangeInclusive(
                                                                        THROW_MIN_FORCE, THROW_MAX_FORCE)));
-        _disposables += GetScheduler().After(THROW_SPIN_DELAY_SECONDS, [this] {
+        _disposables += _scheduler->After(THROW_SPIN_DELAY_SECONDS, [this] {
             const float mass = _rigidBody->Mass();
             const float yaw = GetRandomForce(mass);
             const float roll = GetRandomForce(mass);

@@ -21,6 +21,7 @@ class GameObject;
 class MeshRenderer;
 class PhysicsWorld;
 class Rigidbody;
+class Scheduler;
 class SignalBus;
 class WheelCollider;
 }  // namespace engine
@@ -61,7 +62,8 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     static VehicleAI& AddTo(engine::GameObject& root, const VehicleDescription& description);
 
     void InjectDependencies(engine::Container& container) override;
-    void Construct(engine::SignalBus& signalBus, IVehicleGameServices& services);
+    void Construct(engine::SignalBus& signalBus, IVehicleGameServices& services,
+                   engine::Scheduler& scheduler);
 
     // The vehicle this AI drives (the field of its boost signal) and its type (its balance row).
     void Bind(Vehicle* vehicle, VehicleType vehicleType);
@@ -140,6 +142,7 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     VehicleType _vehicleType = VehicleType::Undefined;
     IVehicleGameServices* _services = nullptr;
     engine::SignalBus* _signalBus = nullptr;
+    engine::Scheduler* _scheduler = nullptr;
     engine::PhysicsWorld* _world = nullptr;
 
     // The life.

@@ -13,6 +13,7 @@
 
 namespace engine {
 class Collider;
+class Engine;
 class SignalBus;
 }  // namespace engine
 
@@ -33,8 +34,10 @@ struct VehicleDestroyedSignal;
 // starts; lives as long as the scene. Main thread only.
 class VehiclesManager final {
   public:
-    using Dependencies = std::tuple<Buggy::Factory&, Car::Factory&, SUV::Factory&, Musclecar::Factory&,
-                                    Bolide::Factory&, IVehicleLocations&, IVehicleGameServices&>;
+    // The engine runs the per-frame watch and the cooldown, and counts the frames a retry waits.
+    using Dependencies =
+        std::tuple<Buggy::Factory&, Car::Factory&, SUV::Factory&, Musclecar::Factory&, Bolide::Factory&,
+                   IVehicleLocations&, IVehicleGameServices&, engine::Engine&>;
 
     static constexpr float COOLDOWN_SECONDS = 2.0f;
     static constexpr float SPAWN_ZONE_RADIUS = 10.0f;
@@ -42,7 +45,7 @@ class VehiclesManager final {
 
     VehiclesManager(Buggy::Factory& buggyFactory, Car::Factory& carFactory, SUV::Factory& suvFactory,
                     Musclecar::Factory& musclecarFactory, Bolide::Factory& bolideFactory,
-                    IVehicleLocations& locations, IVehicleGameServices& gameState);
+                    IVehicleLocations& locations, IVehicleGameServices& gameState, engine::Engine& engine);
     ~VehiclesManager();
     VehiclesManager(const VehiclesManager&) = delete;
     VehiclesManager& operator=(const VehiclesManager&) = delete;
@@ -72,6 +75,7 @@ class VehiclesManager final {
     Bolide::Factory& _bolideFactory;
     IVehicleLocations& _locations;
     IVehicleGameServices& _gameState;
+    engine::Engine& _engine;
 
     bool _isCooldown = false;
     uint32_t _vehiclesLayerMask = 0;

@@ -15,7 +15,6 @@
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -32,6 +31,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AudioManager.h"
 #include "services/IAdsController.h"
 #include "support/TempDirectory.h"
@@ -166,7 +166,10 @@ class EconomyFixture : public ::testing::Test {
     // services in execution order (unless told not to), then wakes the scene.
     void Compose(const std::string& firstLocation = "", bool initialize = true) {
         Container.BindInstance(Bus);
+        Container.BindInstance(Engine);
         Container.BindInstance(Engine.GetScheduler());
+        Container.BindInstance(Engine.Pointer());
+        Container.BindInstance(Engine.Scenes());
         Container.BindInstance<engine::IAudioBackend>(AudioBackend);
         Container.BindInstance<engine::IAnalyticsService>(Analytics);
         Container.BindInstance<engine::IAttributionService>(Attribution);

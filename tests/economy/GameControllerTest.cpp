@@ -203,15 +203,15 @@ TEST_F(GameControllerTest, TheRatingRequestComesOnceAtFullBarsOfLevelsNineNinete
     EXPECT_EQ(Opener.OpenedUrls()[0].rfind("market://details?id=", 0), 0u);
 }
 
-TEST_F(GameControllerTest, DebugModeIsStoredAsOneOrZero) {
-    engine::SettingsStore::Default().DeleteKey(GameController::DEBUG_MODE_KEY);
-    EXPECT_FALSE(GameController::IsDebugMode());
-    GameController::SetIsDebugMode(true);
-    EXPECT_TRUE(GameController::IsDebugMode());
-    EXPECT_EQ(engine::SettingsStore::Default().GetInt(GameController::DEBUG_MODE_KEY), 1);
-    GameController::SetIsDebugMode(false);
-    EXPECT_FALSE(GameController::IsDebugMode());
-    engine::SettingsStore::Default().DeleteKey(GameController::DEBUG_MODE_KEY);
+TEST_F(GameControllerTest, DebugModeIsStoredAsOneOrZeroInTheScenesSettingsStore) {
+    Compose();
+    EXPECT_FALSE(Controller->IsDebugMode());
+    Controller->SetIsDebugMode(true);
+    EXPECT_TRUE(Controller->IsDebugMode());
+    EXPECT_EQ(Settings.GetInt(GameController::DEBUG_MODE_KEY), 1);
+    Controller->SetIsDebugMode(false);
+    EXPECT_FALSE(Controller->IsDebugMode());
+    EXPECT_EQ(Settings.GetInt(GameController::DEBUG_MODE_KEY, -1), 0);
 }
 
 }  // namespace

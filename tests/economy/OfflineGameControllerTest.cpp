@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "common/Signals.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
-#include "portfolio/PortfolioTestFixture.h"
 #include "engine/device/IDeviceClock.h"
 #include "engine/di/Container.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
+#include "portfolio/PortfolioTestFixture.h"
 #include "services/IAdsController.h"
 #include "support/UiFixture.h"
 #include "ui/GameWindows.h"
@@ -133,7 +133,9 @@ class RecordingWindows final : public IGameWindows {
 
     void ShowLevelUpWindow(float, std::function<void(bool)>) override { Unexpected(); }
     void ShowLevelUpEffect() override { Unexpected(); }
-    void ShowRateUsWindow(int32_t, std::function<void(int32_t)>, std::function<void()>) override { Unexpected(); }
+    void ShowRateUsWindow(int32_t, std::function<void(int32_t)>, std::function<void()>) override {
+        Unexpected();
+    }
     void HideRateUsWindow() override { Unexpected(); }
     void ShowGlobalMap() override { Unexpected(); }
     void ShowSettingsWindow(std::function<void(bool)>, std::function<void(bool)>,
@@ -446,7 +448,7 @@ class OfflineWindowTest : public PortfolioFixture {
         engine::Scene& scene = Ui.Manager->GetGameObject().GetScene();
         Offline = &scene.CreateObject("Offline").AddComponent<Controller>();
         Windows = std::make_unique<GameWindows>(*Ui.Manager);
-        Offline->Construct(Ui.Ads, Bus, &Clock, Portfolio.get(), Windows.get(), nullptr);
+        Offline->Construct(Ui.Ads, Bus, &Clock, *Portfolio, Windows.get(), nullptr);
         Controller::Hooks hooks;
         hooks.CurrentMapData = [this] { return Map; };
         hooks.FinishReward = [] { return Money(8); };

@@ -7,9 +7,6 @@
 #include <typeindex>
 #include <vector>
 
-#include "game/DeviceServices.h"
-#include "game/LoadingScene.h"
-#include "game/MainScene.h"
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
@@ -32,8 +29,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/DeviceServices.h"
+#include "game/GameApplication.h"
+#include "game/LoadingScene.h"
+#include "game/MainScene.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
 #include "services/RewardedAdsController.h"
@@ -41,12 +44,12 @@
 #include "support/TempDirectory.h"
 #include "ui/UiManager.h"
 #include "ui/hud/HUDController.h"
+#include "ui/tutorial/TutorialController.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "ui/worldspace/FlyOffTextController.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/PlayerActionsController.h"
-#include "ui/tutorial/TutorialController.h"
 
 namespace {
 
@@ -69,8 +72,10 @@ class ConstructProbe : public engine::Component {
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The process-wide portfolio saves into the data directory: keep it out of the user's own.
+        // The portfolio saves into the data directory: keep it out of the user's own.
         engine::DataDirectory::Set(_directory.Path());
+        _portfolio = zrv::GameApplication::CreatePortfolio(
+            _engine.GetScheduler(), [this]() -> engine::SettingsStore& { return _settings; });
         _analytics = support::FillRecordingDevice(_device, _engine.GetScheduler());
         engine::SceneManager& scenes = _engine.Scenes();
         scenes.RegisterScene("Loading", [this, &scenes](engine::Scene& scene) {
@@ -78,7 +83,7 @@ class StartupTest : public ::testing::Test {
         });
         scenes.RegisterScene("Main", [this](engine::Scene& scene) {
             _probe = &scene.CreateObject("ConstructProbe").AddComponent<ConstructProbe>();
-            zrv::MainScene::Build(scene, _device);
+            zrv::MainScene::Build(scene, _engine, _device, *_portfolio, _settings);
         });
     }
 
@@ -104,6 +109,9 @@ class StartupTest : public ::testing::Test {
 
     using LoadingScene = zrv::LoadingScene;
     support::TempDirectory _directory;
+    engine::SettingsStore _settings{_directory / "settings.json"};
+    // Outlives the engine, which tears down the scene that uses it.
+    std::unique_ptr<zrv::PortfolioManager> _portfolio;
     engine::Engine _engine;
     zrv::DeviceServices _device;
     engine::RecordingAnalyticsService* _analytics = nullptr;

@@ -2,17 +2,17 @@
 
 #include <optional>
 
-#include "game/GameApplication.h"
+#include "common/Money.h"
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
-#include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "game/GameApplication.h"
 #include "integration/RunningGame.h"
+#include "portfolio/PortfolioManager.h"
 #include "support/TempDirectory.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
@@ -29,7 +29,7 @@ TEST(FinishLineRoadTest, ARealCarCrossingPaysTheFinishRewardAndTheExperience) {
     engine::Engine& engine = run.Engine();
     constexpr float FRAME = zrv_test::RunningGame::FRAME;
     engine::Container& container = run.Container();
-    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    zrv::PortfolioManager& portfolio = run.Portfolio();
     zrv::ActualGameState& state = container.Resolve<zrv::ActualGameState>();
 
     struct Crossing {

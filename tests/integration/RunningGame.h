@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "game/GameApplication.h"
 #include "economy/GameController.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/DataDirectory.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "world/IVehicleAI.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
@@ -26,8 +26,8 @@
 namespace zrv_test {
 
 // The whole headless game in a test, as one run of the program: its own engine, the loading scene and
-// then the main scene on the frame loop, and a portfolio set up afresh from `dataDirectory` (so two
-// RunningGames one after the other are a quit and a restart of the process). Main thread only.
+// then the main scene on the frame loop, and the game's own portfolio set up afresh from `dataDirectory`
+// (so two RunningGames one after the other are a quit and a restart of the process). Main thread only.
 class RunningGame {
   public:
     static constexpr float FRAME = 1.0f / 60.0f;
@@ -36,29 +36,29 @@ class RunningGame {
     explicit RunningGame(const std::filesystem::path& dataDirectory)
         : _engine(std::make_unique<engine::Engine>()) {
         engine::DataDirectory::Set(dataDirectory);
-        zrv::PortfolioManager::ResetInstance();
         _game.emplace(*_engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
     }
     ~RunningGame() {
-        _game->Shutdown();
-        zrv::PortfolioManager::Instance().WaitForSave();
+        // The game writes its last save as it goes; the next run reads the file again, as a new process
+        // would.
         _game.reset();
         _engine.reset();
-        // The next run reads the file again, as a new process would.
-        zrv::PortfolioManager::ResetInstance();
     }
     RunningGame(const RunningGame&) = delete;
     RunningGame& operator=(const RunningGame&) = delete;
 
+    // The game's portfolio (set up on first use).
+    zrv::PortfolioManager& Portfolio() { return _game->Portfolio(); }
+
     // The track the game opens first: the one shown last, else the first of the list.
-    static std::string StartTrackName() {
-        const std::string& last = zrv::PortfolioManager::Instance().LastOpenedLocation();
+    std::string StartTrackName() {
+        const std::string& last = Portfolio().LastOpenedLocation();
         return last.empty() ? zrv::TrackLoader::LoadAll().front().LocationName : last;
     }
 
     // Before Start: the start track's cars (and durability) level, as a designer's save would have it.
     void SetCarsLevel(int level, int durabilityLevel = 1) {
-        zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+        zrv::PortfolioManager& portfolio = Portfolio();
         const std::string name = StartTrackName();
         std::shared_ptr<zrv::MapToken> record = portfolio.GetMapData(name);
         if (!record) {

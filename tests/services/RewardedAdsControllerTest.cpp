@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/AttributionTokens.h"
-#include "game/GameSettingsInstaller.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/core/Engine.h"
 #include "engine/device/RecordingAnalyticsService.h"
@@ -17,6 +16,7 @@
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "game/GameSettingsInstaller.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ class RewardedAdsControllerTest : public ::testing::Test {
         settings.LoadLatencySeconds = 1.0f;
         settings.VideoSeconds = 2.0f;
         _service = std::make_unique<engine::LocalRewardedAdService>(_engine.GetScheduler(), settings);
-        _controller =
-            std::make_unique<zrv::RewardedAdsController>(_settings, _service.get(), _analytics, _attribution);
+        _controller = std::make_unique<zrv::RewardedAdsController>(_settings, _service.get(), _analytics,
+                                                                   _attribution, _engine.GetScheduler());
         _controller->Initialize();
     }
 
@@ -276,7 +276,8 @@ TEST_F(RewardedAdsControllerTest, HandlerMayAskForTheNextVideo) {
 }
 
 TEST_F(RewardedAdsControllerTest, WithoutAnAdServiceEveryRequestIsGranted) {
-    zrv::RewardedAdsController controller(_settings, nullptr, _analytics, _attribution);
+    zrv::RewardedAdsController controller(_settings, nullptr, _analytics, _attribution,
+                                          _engine.GetScheduler());
     controller.Initialize();
     EXPECT_TRUE(controller.IsRewardedVideoAvailable());
     std::vector<AdState> outcomes;
@@ -309,6 +310,7 @@ TEST(RewardedAdsControllerBinding, IsOneServiceUnderItsInterfaceWithTheShippedSe
     container.BindInstance<engine::IAnalyticsService>(analytics);
     container.BindInstance<engine::IAttributionService>(attribution);
     container.BindInstance<engine::IRewardedAdService>(service);
+    container.BindInstance(engine.GetScheduler());
     zrv::GameSettingsInstaller::InstallBindings(container);
     container.BindSingle<zrv::RewardedAdsController, zrv::IAdsController>();
     container.Initialize();

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/NumericsExtensions.h"
 #include "economy/EconomyTestFixture.h"
 #include "economy/GameController.h"
-#include "common/NumericsExtensions.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Image.h"
@@ -566,9 +566,9 @@ TEST_F(HudTest, TheCameraButtonShowsTheNumberOfTheActiveCamera) {
 }
 
 TEST_F(HudTest, DebugPanelsFollowTheDebugModeAndShowTheLatestLogLines) {
-    GameController::SetIsDebugMode(true);
+    Settings.SetInt(GameController::DEBUG_MODE_KEY, 1);
     Start();
-    engine::SettingsStore::Default().DeleteKey(GameController::DEBUG_MODE_KEY);
+    Settings.DeleteKey(GameController::DEBUG_MODE_KEY);
     EXPECT_TRUE(IsShown(HUDController::DEBUG_CONSOLE));
     EXPECT_TRUE(IsShown(HUDController::FPS_COUNTER));
     engine::Log::Info("hud console line");

@@ -10,7 +10,6 @@
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"
 #include "engine/storage/DataDirectory.h"
-#include "engine/storage/SettingsStore.h"
 #include "services/GameEffects.h"
 #include "ui/hud/HUDController.h"
 
@@ -19,7 +18,7 @@ namespace zrv::testing {
 // The main-scene slice the map, settings and cheats windows run in: five locations ("First" shown,
 // opening levels 1 to 5 in order), game effects, the game controller and the shipped heads-up display,
 // composed as the game does.
-// The process-wide settings store lives in this test's directory. Frames drive this scene by hand.
+// Files the game writes stay in this test's directory. Frames drive this scene by hand.
 class WindowsFixture : public EconomyFixture {
   public:
     static constexpr const char* LOCATIONS[] = {"First", "Second", "Third", "Fourth", "Fifth"};
@@ -28,7 +27,6 @@ class WindowsFixture : public EconomyFixture {
     WindowsFixture() {
         std::filesystem::create_directories(Directory / "data");
         engine::DataDirectory::Set(Directory / "data");
-        engine::SettingsStore::ResetDefault();
         Bus.DeclareSignal<CameraChangedSignal>(true);
         Bus.DeclareSignal<LevelUpSignal>(true);
         int openingLevel = 1;
@@ -51,8 +49,6 @@ class WindowsFixture : public EconomyFixture {
             Container.BindInstance(*Hud);
         }
     }
-    ~WindowsFixture() override { engine::SettingsStore::ResetDefault(); }
-
     // One frame of the engine, then this scene's starts, updates and removals.
     void Frames(int count = 1) {
         for (int i = 0; i < count; ++i) {

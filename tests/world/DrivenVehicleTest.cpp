@@ -44,6 +44,7 @@ class DrivenVehicleTest : public ::testing::Test {
             scene.Keep(bus);
             _bus = bus.get();
             container.BindInstance<engine::SignalBus>(*bus);
+            container.BindInstance(_engine.GetScheduler());
             bus->DeclareSignal<zrv::VehicleDestroyedSignal>();
             bus->DeclareSignal<zrv::BoosterStateChangedSignal>();
             bus->DeclareSignal<zrv::VehicleBoostedSignal>(true);

@@ -119,7 +119,7 @@ class VehicleAITest : public ::testing::Test {
             o.GetTransform().SetPositionAndRotation(position, rotation);
         });
         VehicleAI& ai = *object.GetComponent<VehicleAI>();
-        ai.Construct(_bus, _services);
+        ai.Construct(_bus, _services, _engine.GetScheduler());
         ai.Bind(nullptr, zrv::VehicleType::Car);
         Spawn(ai, path, pathNode, isOnStartingPath);
         return ai;

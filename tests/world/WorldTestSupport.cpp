@@ -9,12 +9,17 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Scheduler.h"
 #include "world/VehicleDescriptionReader.h"
 #include "world/VehiclePoolsInstaller.h"
 
 namespace zrv_test {
 
 using engine::Vector3;
+
+void TestVehicleAI::InjectDependencies(engine::Container& container) {
+    _scheduler = &container.Resolve<engine::Scheduler>();
+}
 
 void TestVehicleAI::Awake() {
     _body = GetGameObject().GetComponent<engine::Rigidbody>();
@@ -64,7 +69,7 @@ void TestVehicleAI::Boost(std::function<void()> onBoostFinished) {
         return;
     }
     _isOnBoost = true;
-    _disposables += engine::Engine::Instance().GetScheduler().After(BOOST_SECONDS, [this, onBoostFinished] {
+    _disposables += _scheduler->After(BOOST_SECONDS, [this, onBoostFinished] {
         _isOnBoost = false;
         if (onBoostFinished) {
             onBoostFinished();
@@ -80,14 +85,13 @@ void TestVehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
     _body->SetAngularVelocity(Vector3::Zero());
     _isInvulnerable = true;
     _bodyCollider->SetEnabled(false);
-    _disposables +=
-        engine::Engine::Instance().GetScheduler().After(RETURN_SECONDS, [this, onBecomeVulnerable] {
-            _isInvulnerable = false;
-            _bodyCollider->SetEnabled(true);
-            if (onBecomeVulnerable) {
-                onBecomeVulnerable();
-            }
-        });
+    _disposables += _scheduler->After(RETURN_SECONDS, [this, onBecomeVulnerable] {
+        _isInvulnerable = false;
+        _bodyCollider->SetEnabled(true);
+        if (onBecomeVulnerable) {
+            onBecomeVulnerable();
+        }
+    });
 }
 
 void TestVehicleAI::Die() {
@@ -122,6 +126,9 @@ void WorldFixture::SetUp() {
         scene.Keep(bus);
         _bus = bus.get();
         container.BindInstance<engine::SignalBus>(*bus);
+        container.BindInstance(_engine);
+        container.BindInstance(_engine.GetScheduler());
+        container.BindInstance(_engine.Pointer());
         bus->DeclareSignal<zrv::VehicleDestroyedSignal>();
         bus->DeclareSignal<zrv::BoosterStateChangedSignal>();
         bus->DeclareSignal<zrv::GamePausedSignal>();

@@ -29,6 +29,7 @@ class TestVehicleAI : public engine::Component, public zrv::IVehicleAI {
     static constexpr float BOOST_SECONDS = 3.0f;
     static constexpr float RETURN_SECONDS = 2.0f;
 
+    void InjectDependencies(engine::Container& container) override;
     void Awake() override;
     void FixedUpdate(float dt) override;
 
@@ -58,6 +59,7 @@ class TestVehicleAI : public engine::Component, public zrv::IVehicleAI {
     bool OnStartingPath = false;
 
   private:
+    engine::Scheduler* _scheduler = nullptr;
     engine::Rigidbody* _body = nullptr;
     engine::Collider* _bodyCollider = nullptr;
     std::vector<engine::WheelCollider*> _wheels;
@@ -109,9 +111,10 @@ struct SignalRecorder {
 // The shipped description of `type` (asserts that it ships).
 zrv::VehicleDescription ShippedDescription(zrv::VehicleType type);
 
-// An engine with one scene: flat "Terrain" ground at height 0, a container with the signal bus, the fake
-// game services and one pool plus factory per vehicle type, built from the shipped templates with
-// TestVehicleAI as their driving logic. Frames step the whole loop (fixed step, ticks, timers).
+// An engine with one scene: flat "Terrain" ground at height 0, a container with the engine (its
+// scheduler and pointer), the signal bus, the fake game services and one pool plus factory per vehicle type,
+// built from the shipped templates with TestVehicleAI as their driving logic. Frames step the whole loop
+// (fixed step, ticks, timers).
 class WorldFixture : public ::testing::Test {
   public:
     static constexpr float DT = 0.02f;

@@ -13,13 +13,13 @@
 #include "app/headless/HeadlessPause.h"
 #include "app/headless/RunStatistics.h"
 #include "app/headless/TrackStatistics.h"
-#include "game/GameApplication.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "world/track/LocationTemplate.h"
 #include "world/track/TrackLoader.h"
 
@@ -31,11 +31,11 @@ uint64_t HeadlessRunner::FramesIn(double minutes) {
 
 HeadlessRunner::HeadlessRunner(HeadlessOptions options) : _options(std::move(options)) {}
 
-std::optional<int> HeadlessRunner::ApplyStartTrack() const {
+std::optional<int> HeadlessRunner::ApplyStartTrack(zrv::GameApplication& game) const {
     if (!_options.Location && !_options.CarsLevel) {
         return std::nullopt;
     }
-    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    zrv::PortfolioManager& portfolio = game.Portfolio();
     std::string name = _options.Location.value_or(portfolio.LastOpenedLocation());
     const std::vector<zrv::LocationTemplate> tracks = zrv::TrackLoader::LoadAll();
     if (name.empty() && !tracks.empty()) {
@@ -68,7 +68,7 @@ int HeadlessRunner::Run() {
     const auto wallStart = std::chrono::steady_clock::now();
     engine::Engine engine;
     zrv::GameApplication game(engine, LaunchOptionsFor(_options, true));
-    if (std::optional<int> exitCode = ApplyStartTrack()) {
+    if (std::optional<int> exitCode = ApplyStartTrack(game)) {
         return *exitCode;
     }
     TrackStatistics trackStatistics(engine);
@@ -80,7 +80,7 @@ int HeadlessRunner::Run() {
                          AutoplayPolicyFromString(_options.AutoplayPolicy).value_or(AutoplayPolicy::Basic),
                          _options.Seed.value_or(1));
     }
-    RunStatistics statistics(engine, game.Device(), _options.Minutes);
+    RunStatistics statistics(engine, game, _options.Minutes);
     std::optional<HeadlessPause> pause;
     if (_options.PauseAtMinutes && _options.PauseForSeconds) {
         pause.emplace(engine, *game.VirtualClock(), *_options.PauseAtMinutes,

@@ -5,6 +5,10 @@
 
 #include "app/headless/HeadlessOptions.h"
 
+namespace zrv {
+class GameApplication;
+}
+
 namespace app {
 
 // Runs the game without a window: the same scenes and services, driven by a simulated clock that
@@ -19,8 +23,9 @@ class HeadlessRunner {
 
   private:
     static uint64_t FramesIn(double minutes);
-    // Puts the chosen start track and cars level into the portfolio; an exit code for an unknown track.
-    std::optional<int> ApplyStartTrack() const;
+    // Puts the chosen start track and cars level into the game's portfolio; an exit code for an unknown
+    // track.
+    std::optional<int> ApplyStartTrack(zrv::GameApplication& game) const;
 
     HeadlessOptions _options;
 };

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
 
 namespace zrv {
@@ -14,10 +13,6 @@ engine::Vector2& StartPosition() {
 }
 
 }  // namespace
-
-engine::Vector2 SwipeInput::GetSwipeDirection() {
-    return GetSwipeDirection(engine::Engine::Instance().Pointer());
-}
 
 engine::Vector2 SwipeInput::GetSwipeDirection(const engine::PointerInput& pointer) {
     if (pointer.TouchCount() == 0) {

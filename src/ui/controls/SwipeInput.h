@@ -19,11 +19,10 @@ class SwipeInput {
     // x of the start while no swipe is under way.
     static constexpr float NO_SWIPE = -1.0f;
 
-    // The direction of the swipe that ended in this frame on the current engine's pointer, or zero.
-    static engine::Vector2 GetSwipeDirection();
-    // The same for a given pointer. A touch that began in this frame marks the start (zero); one that
-    // ended marks the end of a started swipe. Larger horizontal than vertical movement is left or right,
-    // anything else up or down, so a touch that did not move reads as down.
+    // The direction of the swipe that ended in this frame on `pointer`, or zero. A touch that began in
+    // this frame marks the start (zero); one that ended marks the end of a started swipe. Larger
+    // horizontal than vertical movement is left or right, anything else up or down, so a touch that did
+    // not move reads as down.
     static engine::Vector2 GetSwipeDirection(const engine::PointerInput& pointer);
 
     // Forgets a started swipe (tests, scene switches).

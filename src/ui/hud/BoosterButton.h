@@ -22,7 +22,7 @@ class BoosterButton : public engine::Component {
     static constexpr const char* LIFETIME_BAR_FILL = "LifetimeBar/Fill";
     static constexpr const char* EXPIRED_MESSAGE = "Button expired!";
 
-    // The audio manager is optional (silent without one); the scheduler defaults to the current engine's.
+    // The audio manager is optional (silent without one).
     void InjectDependencies(engine::Container& container) override;
     void OnDestroy() override;
 

@@ -5,14 +5,12 @@
 
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
+#include "common/NumericsExtensions.h"
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"
-#include "common/NumericsExtensions.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
-#include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
@@ -26,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/IAdsController.h"
 #include "ui/UiWidgets.h"
 #include "ui/hud/BoosterButton.h"
@@ -101,14 +100,8 @@ void HUDController::InjectDependencies(engine::Container& container) {
     _locations = &container.Resolve<LocationsManager>();
     _gameState = &container.Resolve<ActualGameState>();
     _ads = &container.Resolve<IAdsController>();
-    _portfolio = container.TryResolve<PortfolioManager>();
-    if (_portfolio == nullptr) {
-        _portfolio = &PortfolioManager::Instance();
-    }
-    _scheduler = container.TryResolve<engine::Scheduler>();
-    if (_scheduler == nullptr) {
-        _scheduler = &engine::Engine::Instance().GetScheduler();
-    }
+    _portfolio = &container.Resolve<PortfolioManager>();
+    _scheduler = &container.Resolve<engine::Scheduler>();
     _isComplete = FindWidgets();
 }
 
@@ -168,7 +161,7 @@ void HUDController::StartUp() {
         [this](const BoosterStateChangedSignal& signal) { OnBoosterStateChanged(signal); }));
     _subscriptions.Add(_signalBus->SubscribeNoArgs<CameraChangedSignal>([this] { OnCameraChanged(); }));
 
-    SetDebugPanelsActive(GameController::IsDebugMode());
+    SetDebugPanelsActive(_gameController->IsDebugMode());
 
     if (Location* location = _locations->CurrentLocation()) {
         _locationProgressPanel->SetLocationName(location->LocationName);

@@ -90,8 +90,8 @@ class HUDController : public engine::Component {
     // data to a tree built from the layout "HUD", then the HUD itself on `root`.
     static HUDController& AddTo(engine::GameObject& root);
 
-    // Takes the services and finds the widgets (a layout that lacks some is one error line; the HUD then
-    // stays inert). The portfolio defaults to the process-wide one, the scheduler to the current engine's.
+    // Takes the services (the portfolio and the scheduler among them) and finds the widgets (a layout
+    // that lacks some is one error line; the HUD then stays inert).
     void InjectDependencies(engine::Container& container) override;
     void Start() override;
     void OnDestroy() override;

@@ -1,7 +1,6 @@
 #include "ui/hud/UpgradeButton.h"
 
 #include "common/NumericsExtensions.h"
-#include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Scheduler.h"
@@ -13,10 +12,7 @@
 namespace zrv {
 
 void UpgradeButton::InjectDependencies(engine::Container& container) {
-    _scheduler = container.TryResolve<engine::Scheduler>();
-    if (_scheduler == nullptr && engine::Engine::HasInstance()) {
-        _scheduler = &engine::Engine::Instance().GetScheduler();
-    }
+    _scheduler = &container.Resolve<engine::Scheduler>();
     FindWidgets();
 }
 

@@ -42,7 +42,7 @@ class UpgradeButton : public engine::Component {
     std::string BoosterTextPrefix;
 
     // Finds the widgets (the first button on the object or below it) and keeps the level text's colour
-    // as the normal one. The scheduler defaults to the current engine's when not bound.
+    // as the normal one.
     void InjectDependencies(engine::Container& container) override;
     void OnDestroy() override;
 

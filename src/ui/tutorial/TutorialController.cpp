@@ -6,10 +6,7 @@
 #include "balance/LocationBalance.h"
 #include "balance/LocationsBalanceConfig.h"
 #include "common/Signals.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
-#include "engine/core/Engine.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/log/Log.h"
 #include "engine/math/Rect.h"
@@ -21,6 +18,8 @@
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
 #include "engine/ui/RectTransform.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "ui/hud/HUDController.h"
 #include "ui/hud/UpgradeButton.h"
 #include "world/IActiveCameraSource.h"
@@ -38,10 +37,6 @@ constexpr const char* SECOND_LOCATION_STEP_VALUE = "SecondLocationOpen";
 constexpr const char* BOOST_STEP_VALUE = "BoostVehicle";
 constexpr const char* RESCUE_STEP_VALUE = "RescueVehicle";
 
-engine::Scheduler& GetScheduler() {
-    return engine::Engine::Instance().GetScheduler();
-}
-
 // Where a widget's pivot lies, in its canvas's units.
 engine::Vector2 PivotPoint(const engine::RectTransform& rect) {
     const engine::Rect area = rect.CanvasRect();
@@ -52,14 +47,16 @@ engine::Vector2 PivotPoint(const engine::RectTransform& rect) {
 
 TutorialController::TutorialController(UpgradesManager& upgrades, LocationsManager& locations,
                                        HUDController* hud, engine::SignalBus& bus, IActiveCameraSource& game,
-                                       engine::IAnalyticsService& analytics, PortfolioManager* portfolio)
+                                       engine::IAnalyticsService& analytics, PortfolioManager& portfolio,
+                                       engine::Scheduler& scheduler)
     : _upgrades(upgrades),
       _locations(locations),
       _hud(hud),
       _bus(bus),
       _game(game),
       _analytics(analytics),
-      _portfolio(portfolio != nullptr ? *portfolio : PortfolioManager::Instance()),
+      _portfolio(portfolio),
+      _scheduler(scheduler),
       _random(std::random_device{}()) {}
 
 TutorialController::~TutorialController() = default;
@@ -71,7 +68,7 @@ void TutorialController::Initialize() {
         engine::Log::Info("Tutorial is completed, skipping tutorial");
         return;
     }
-    _tutorialLoop = GetScheduler().Every(TUTORIAL_TICK_SECONDS, [this] { OnTutorialTick(); });
+    _tutorialLoop = _scheduler.Every(TUTORIAL_TICK_SECONDS, [this] { OnTutorialTick(); });
 }
 
 bool TutorialController::IsTutorialComplete() const {
@@ -194,7 +191,7 @@ bool TutorialController::TryStartRescueStep() {
     }
     StartStep(5);
     FollowVehicle(stuck);
-    _stuckVehicleObserver = GetScheduler().Every(STUCK_OBSERVER_SECONDS, [this] { CheckStuckVehicle(); });
+    _stuckVehicleObserver = _scheduler.Every(STUCK_OBSERVER_SECONDS, [this] { CheckStuckVehicle(); });
     _stepSubscriptions +=
         _bus.Subscribe<VehicleDestroyedSignal>([this](const VehicleDestroyedSignal& signal) {
             if (signal.Vehicle != nullptr && signal.Vehicle == _fingeredCar) {
@@ -324,7 +321,7 @@ void TutorialController::FollowVehicle(Vehicle* vehicle) {
     SetFingerShown(true);
     _fingeredCar = vehicle;
     MoveFingerOntoVehicle();
-    _fingeredCarObserver = GetScheduler().EveryFrame([this](float) { MoveFingerOntoVehicle(); });
+    _fingeredCarObserver = _scheduler.EveryFrame([this](float) { MoveFingerOntoVehicle(); });
 }
 
 void TutorialController::StopFollowing() {

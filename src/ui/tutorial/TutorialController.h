@@ -12,6 +12,7 @@ namespace engine {
 class IAnalyticsService;
 struct Vector2;
 class RectTransform;
+class Scheduler;
 class SignalBus;
 }  // namespace engine
 
@@ -31,10 +32,10 @@ class Vehicle;
 // tick and the signal handlers all run on the main loop.
 class TutorialController final : public engine::IInitializable {
   public:
-    // Without a heads-up display there is no finger and no upgrade button: the steps still run. The
-    // portfolio defaults to the process-wide one when not bound.
-    using Dependencies = std::tuple<UpgradesManager&, LocationsManager&, HUDController*, engine::SignalBus&,
-                                    IActiveCameraSource&, engine::IAnalyticsService&, PortfolioManager*>;
+    // Without a heads-up display there is no finger and no upgrade button: the steps still run.
+    using Dependencies =
+        std::tuple<UpgradesManager&, LocationsManager&, HUDController*, engine::SignalBus&,
+                   IActiveCameraSource&, engine::IAnalyticsService&, PortfolioManager&, engine::Scheduler&>;
 
     static constexpr float TUTORIAL_TICK_SECONDS = 1.0f;
     static constexpr float STUCK_OBSERVER_SECONDS = 1.0f;
@@ -48,7 +49,8 @@ class TutorialController final : public engine::IInitializable {
 
     TutorialController(UpgradesManager& upgrades, LocationsManager& locations, HUDController* hud,
                        engine::SignalBus& bus, IActiveCameraSource& game,
-                       engine::IAnalyticsService& analytics, PortfolioManager* portfolio);
+                       engine::IAnalyticsService& analytics, PortfolioManager& portfolio,
+                       engine::Scheduler& scheduler);
     ~TutorialController() override;
     TutorialController(const TutorialController&) = delete;
     TutorialController& operator=(const TutorialController&) = delete;
@@ -107,6 +109,7 @@ class TutorialController final : public engine::IInitializable {
     IActiveCameraSource& _game;
     engine::IAnalyticsService& _analytics;
     PortfolioManager& _portfolio;
+    engine::Scheduler& _scheduler;
 
     engine::RectTransform* _tutorialFinger = nullptr;
     int _activeTutorialStep = 0;

@@ -8,6 +8,7 @@
 
 namespace engine {
 class IRewardedAdService;
+class SceneManager;
 class SettingsStore;
 class Text;
 }  // namespace engine
@@ -42,8 +43,9 @@ class CheatsWindow final : public AbstractUiElement {
 
     void InjectDependencies(engine::Container& container) override;
     // The ad service and the heads-up display are optional (tools and tests without them).
-    void Construct(GameController& gameController, PortfolioManager& portfolio,
-                   engine::IRewardedAdService* adService, HUDController* hud);
+    void Construct(GameController& gameController, PortfolioManager& portfolio, engine::SceneManager& scenes,
+                   engine::SettingsStore& settings, engine::IRewardedAdService* adService,
+                   HUDController* hud);
 
     // Shows the debug mode as stored.
     void Awake() override;
@@ -60,7 +62,7 @@ class CheatsWindow final : public AbstractUiElement {
     void SwitchDebugMode();
 
     // On exactly when the key holds 1.
-    static bool IsDebugMode();
+    bool IsDebugMode() const;
 
   private:
     void UpdateDebugModeText();
@@ -68,6 +70,8 @@ class CheatsWindow final : public AbstractUiElement {
 
     GameController* _gameController = nullptr;
     PortfolioManager* _portfolio = nullptr;
+    engine::SceneManager* _scenes = nullptr;
+    engine::SettingsStore* _settings = nullptr;
     engine::IRewardedAdService* _adService = nullptr;
     HUDController* _hud = nullptr;
     engine::Text* _debugModeText = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -12,6 +13,15 @@
 #include "ui/UiWidgets.h"
 
 namespace zrv {
+
+void InvestmentButton::InjectDependencies(engine::Container& container) {
+    AbstractUiElement::InjectDependencies(container);
+    container.Call(this, &InvestmentButton::Construct);
+}
+
+void InvestmentButton::Construct(const engine::Engine& engine) {
+    _engine = &engine;
+}
 
 bool InvestmentButton::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     auto buttonSetup = std::dynamic_pointer_cast<InvestmentButtonSetup>(setup);
@@ -49,7 +59,7 @@ void InvestmentButton::Update(float dt) {
     }
     engine::Vector2& position = _rect->AnchoredPosition;
     position.y -= _descentSpeed * dt;
-    const double swing = std::sin(engine::Engine::Instance().Time() * static_cast<double>(_sideWaysSpeed));
+    const double swing = std::sin(_engine->Time() * static_cast<double>(_sideWaysSpeed));
     position.x = static_cast<float>(swing) * _referenceResolution.x * 0.5f * SWING_FACTOR;
     if (position.y < -EDGE_FACTOR * _canvasMaxY) {
         Leave();

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Button;
+class Engine;
 class ParticleEffect;
 class RectTransform;
 }  // namespace engine
@@ -29,6 +30,10 @@ class InvestmentButton final : public AbstractUiElement {
     // The swing reaches this fraction of half the reference width either side of the centre.
     static constexpr float SWING_FACTOR = 0.8f;
 
+    void InjectDependencies(engine::Container& container) override;
+    // The swing follows the engine's game time.
+    void Construct(const engine::Engine& engine);
+
     bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
     void Update(float dt) override;
 
@@ -45,6 +50,7 @@ class InvestmentButton final : public AbstractUiElement {
     void OnButtonClick();
     void Leave();
 
+    const engine::Engine* _engine = nullptr;
     engine::Button* _button = nullptr;
     float _descentSpeed = 300.0f;
     float _sideWaysSpeed = 1.0f;

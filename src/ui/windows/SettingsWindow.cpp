@@ -1,6 +1,7 @@
 #include "ui/windows/SettingsWindow.h"
 
 #include "engine/di/Container.h"
+#include "engine/input/PointerInput.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -17,8 +18,9 @@ void SettingsWindow::InjectDependencies(engine::Container& container) {
     container.Call(this, &SettingsWindow::Construct);
 }
 
-void SettingsWindow::Construct(GameEffects& gameEffects) {
+void SettingsWindow::Construct(GameEffects& gameEffects, const engine::PointerInput& pointer) {
     _gameEffects = &gameEffects;
+    _pointer = &pointer;
 }
 
 bool SettingsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
@@ -65,7 +67,7 @@ void SettingsWindow::Update(float /*dt*/) {
     if (_cheatStep >= CHEAT_SEQUENCE_LENGTH || IsClosing()) {
         return;
     }
-    const engine::Vector2 direction = SwipeInput::GetSwipeDirection();
+    const engine::Vector2 direction = SwipeInput::GetSwipeDirection(*_pointer);
     if (direction != engine::Vector2::Zero()) {
         OnSwipe(direction);
     }

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Button;
+class PointerInput;
 }  // namespace engine
 
 namespace zrv {
@@ -40,7 +41,8 @@ class SettingsWindow final : public AbstractUiElement {
         SwipeInput::DOWN, SwipeInput::LEFT, SwipeInput::RIGHT};
 
     void InjectDependencies(engine::Container& container) override;
-    void Construct(GameEffects& gameEffects);
+    // The swipes of the cheat sequence are read from `pointer`.
+    void Construct(GameEffects& gameEffects, const engine::PointerInput& pointer);
 
     bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
     // The cheat unlock, one swipe a frame.
@@ -56,6 +58,7 @@ class SettingsWindow final : public AbstractUiElement {
     void OnCheatsButtonClick();
 
     GameEffects* _gameEffects = nullptr;
+    const engine::PointerInput* _pointer = nullptr;
     SlidingSwitch* _soundsSwitch = nullptr;
     SlidingSwitch* _musicSwitch = nullptr;
     engine::Button* _closeButton = nullptr;
