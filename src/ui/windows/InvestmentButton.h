@@ -5,7 +5,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/setups/InvestmentButtonSetup.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ namespace zrv {
 // A button that falls across the screen from just above its canvas's top edge, swinging sideways, and
 // opens the investment offer when pressed. It closes itself when pressed (after OnClick) or once it has
 // fallen below the bottom edge; it tells nobody about falling out.
-class InvestmentButton final : public AbstractUiElement {
+class InvestmentButton final : public UiElementWith<InvestmentButtonSetup> {
   public:
     // Widget paths in the layout.
     static constexpr const char* BUTTON = "Button";
@@ -29,7 +29,7 @@ class InvestmentButton final : public AbstractUiElement {
     // The swing reaches this fraction of half the reference width either side of the centre.
     static constexpr float SWING_FACTOR = 0.8f;
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    bool Initialize(std::shared_ptr<InvestmentButtonSetup> setup) override;
     void Update(float dt) override;
 
     // Scene data: canvas units per second downwards, and the swing's angular speed in radians per second.

@@ -5,7 +5,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/controls/SwipeInput.h"
 #include "ui/setups/SettingsWindowSetup.h"
 
@@ -22,7 +22,7 @@ class SlidingSwitch;
 // cheat sequence, entered while the window is open, reveal the button that opens the cheats window; a wrong
 // swipe starts the sequence again. The vibration callback is carried but never called: there is no switch
 // for it.
-class SettingsWindow final : public AbstractUiElement {
+class SettingsWindow final : public UiElementWith<SettingsWindowSetup, SetupUse::Optional> {
   public:
     // Widget paths in the layout. Each switch object holds the slider and a SlidingSwitch; its "Handle"
     // child holds the button.
@@ -42,7 +42,7 @@ class SettingsWindow final : public AbstractUiElement {
     void InjectDependencies(engine::Container& container) override;
     void Construct(GameEffects& gameEffects);
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    bool Initialize(std::shared_ptr<SettingsWindowSetup> setup) override;
     // The cheat unlock, one swipe a frame.
     void Update(float dt) override;
 
