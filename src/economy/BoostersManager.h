@@ -8,14 +8,10 @@
 
 #include "common/BoosterType.h"
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/DisposableBag.h"
-
-namespace engine {
-class Scheduler;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 

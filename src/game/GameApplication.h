@@ -5,12 +5,8 @@
 
 #include "engine/ads/AdOutcomePolicy.h"
 
+#include "engine/EngineFwd.h"
 #include "game/DeviceServices.h"
-
-namespace engine {
-class Engine;
-class VirtualDeviceClock;
-}  // namespace engine
 
 namespace zrv {
 

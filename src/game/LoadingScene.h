@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-class Scene;
-class SceneManager;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 

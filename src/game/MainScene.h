@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class Scene;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 

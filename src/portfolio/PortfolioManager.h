@@ -15,13 +15,9 @@
 #include "portfolio/GameSave.h"
 #include "portfolio/MapToken.h"
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/ObservableValue.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class Scheduler;
-class SettingsStore;
-}  // namespace engine
 
 namespace zrv {
 

@@ -5,13 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "ui/AbstractUiSetup.h"
-
-namespace engine {
-class CanvasGroup;
-}
 
 namespace zrv {
 

@@ -2,11 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/EngineFwd.h"
 #include "world/VehicleTemplateBuilder.h"
-
-namespace engine {
-class Container;
-}
 
 namespace zrv {
 

@@ -2,12 +2,9 @@
 
 #include <functional>
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Template.h"
 #include "world/VehicleDescription.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace zrv {
 

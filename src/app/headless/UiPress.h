@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-class Button;
-class GameObject;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace app {
 

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector2.h"
-
-namespace engine {
-class PointerInput;
-}
 
 namespace zrv {
 

@@ -5,15 +5,10 @@
 #include <string_view>
 
 #include "common/BoosterType.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "ui/UiElementWith.h"
 #include "ui/setups/BoosterWindowSetup.h"
-
-namespace engine {
-class Button;
-class Image;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 

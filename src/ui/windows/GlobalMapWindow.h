@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Template.h"
 #include "ui/UiElementWith.h"
 #include "ui/setups/GlobalMapWindowSetup.h"
-
-namespace engine {
-class Button;
-class GameObject;
-}  // namespace engine
 
 namespace zrv {
 

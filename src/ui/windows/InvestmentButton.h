@@ -3,16 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/reactive/Subscription.h"
 #include "ui/UiElementWith.h"
 #include "ui/setups/InvestmentButtonSetup.h"
-
-namespace engine {
-class Button;
-class ParticleEffect;
-class RectTransform;
-}  // namespace engine
 
 namespace zrv {
 

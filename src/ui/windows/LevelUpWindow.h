@@ -2,16 +2,11 @@
 
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "ui/UiElementWith.h"
 #include "ui/VideoGate.h"
 #include "ui/setups/LevelUpWindowSetup.h"
-
-namespace engine {
-class Button;
-class GameObject;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 

@@ -4,16 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
 #include "ui/UiElementWith.h"
 #include "ui/setups/RateUsWindowSetup.h"
-
-namespace engine {
-class Button;
-class Image;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 

@@ -3,15 +3,12 @@
 #include <array>
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/reactive/Subscription.h"
 #include "ui/UiElementWith.h"
 #include "ui/controls/SwipeInput.h"
 #include "ui/setups/SettingsWindowSetup.h"
-
-namespace engine {
-class Button;
-}  // namespace engine
 
 namespace zrv {
 

@@ -4,16 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "ui/UiElementWith.h"
 #include "ui/VideoGate.h"
 #include "ui/setups/WelcomeBackWindowSetup.h"
-
-namespace engine {
-class Button;
-class GameObject;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
