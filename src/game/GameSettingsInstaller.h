@@ -6,9 +6,10 @@ namespace zrv {
 
 // The game-settings installer: binds the record of the two rewarded-video identifiers (AdsSettings), read
 // from the shipped settings. Runs before GameInstaller.
-class GameSettingsInstaller {
-  public:
-    static void InstallBindings(engine::Container& container);
-};
+namespace GameSettingsInstaller {
+
+void InstallBindings(engine::Container& container);
+
+}  // namespace GameSettingsInstaller
 
 }  // namespace zrv

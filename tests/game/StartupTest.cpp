@@ -74,7 +74,7 @@ class StartupTest : public ::testing::Test {
         _analytics = support::FillRecordingDevice(_device, _engine.GetScheduler());
         engine::SceneManager& scenes = _engine.Scenes();
         scenes.RegisterScene("Loading", [this, &scenes](engine::Scene& scene) {
-            LoadingScene::Build(scene, _device, scenes);
+            zrv::LoadingScene::Build(scene, _device, scenes);
         });
         scenes.RegisterScene("Main", [this](engine::Scene& scene) {
             _probe = &scene.CreateObject("ConstructProbe").AddComponent<ConstructProbe>();
@@ -102,7 +102,6 @@ class StartupTest : public ::testing::Test {
         return nullptr;
     }
 
-    using LoadingScene = zrv::LoadingScene;
     support::TempDirectory _directory;
     engine::Engine _engine;
     zrv::DeviceServices _device;

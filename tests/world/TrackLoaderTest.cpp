@@ -27,7 +27,7 @@
 
 namespace {
 
-using engine::Layers;
+namespace Layers = engine::Layers;
 using engine::Vector3;
 
 using TestVehicle = zrv_test::TrackTestVehicle;

@@ -6,7 +6,7 @@
 
 namespace {
 
-using engine::Layers;
+namespace Layers = engine::Layers;
 
 struct LayerName {
     std::string_view Name;

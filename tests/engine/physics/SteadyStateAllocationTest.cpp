@@ -11,7 +11,7 @@
 
 namespace {
 
-using engine::Layers;
+namespace Layers = engine::Layers;
 using engine::Vector3;
 
 class SteadyStateAllocationTest : public zrv_test::PhysicsFixture {};
