@@ -2,17 +2,17 @@
 
 #include <optional>
 
-#include "game/GameApplication.h"
+#include "common/Money.h"
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
-#include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "integration/RunningGame.h"
+#include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
+#include "support/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "portfolio/GameSave.h"
-#include "portfolio/PortfolioManager.h"
-#include "portfolio/VehicleToken.h"
 #include "engine/log/Log.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
-#include "integration/RunningGame.h"
+#include "portfolio/GameSave.h"
+#include "portfolio/PortfolioManager.h"
+#include "portfolio/VehicleToken.h"
+#include "support/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/IVehicleAI.h"
 #include "world/Vehicle.h"

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "economy/EconomyTestFixture.h"
-#include "economy/GameController.h"
 #include "common/NumericsExtensions.h"
+#include "economy/GameController.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/Text.h"
 #include "services/GameEffects.h"
+#include "support/EconomyTestFixture.h"
 #include "ui/hud/BoosterButton.h"
 #include "ui/hud/HudTexts.h"
 #include "ui/hud/UpgradeButton.h"

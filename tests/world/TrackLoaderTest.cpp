@@ -18,11 +18,11 @@
 #include "engine/storage/Resources.h"
 #include "support/PhysicsFixture.h"
 #include "support/TempDirectory.h"
+#include "support/TrackTestVehicle.h"
 #include "world/ActiveCamera.h"
 #include "world/Location.h"
 #include "world/Node.h"
 #include "world/Path.h"
-#include "world/TrackTestVehicle.h"
 #include "world/track/TrackOutline.h"
 
 namespace {

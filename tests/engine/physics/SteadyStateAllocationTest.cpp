@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "ContactRecorder.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/AllocationCounter.h"
 #include "support/PhysicsFixture.h"
 
 namespace {

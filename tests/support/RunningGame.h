@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "game/GameApplication.h"
 #include "economy/GameController.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/DataDirectory.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "world/IVehicleAI.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
