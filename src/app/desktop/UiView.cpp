@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "app/desktop/TextDrawing.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/GameObject.h"
@@ -18,9 +19,7 @@
 namespace app {
 namespace {
 
-ImU32 ToImColor(const engine::Color& color, float alpha) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a * alpha));
-}
+using TextDrawing::ToImColor;
 
 // Pictures are not drawn as textures: a picture named by a colour ("#8BC34A") tints its image.
 engine::Color ImageColor(const engine::Image& image) {
@@ -110,19 +109,9 @@ void UiView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas
             text != nullptr && text->IsEnabled()) {
             ImFont* font = ImGui::GetFont();
             const float fontPixels = text->FontSize() * canvas.ScaleFactor();
-            const ImVec2 extent = font->CalcTextSizeA(fontPixels, 1e9f, 0.0f, text->PlainText().c_str());
-            float x = topLeft.x;
-            if (text->Alignment() == engine::TextAlignment::Center) {
-                x = (topLeft.x + bottomRight.x - extent.x) * 0.5f;
-            } else if (text->Alignment() == engine::TextAlignment::Right) {
-                x = bottomRight.x - extent.x;
-            }
-            const float y = (topLeft.y + bottomRight.y - extent.y) * 0.5f;
-            for (const engine::TextRun& run : text->Runs()) {
-                drawList.AddText(font, fontPixels, ImVec2(x, y), ToImColor(run.Color, alpha),
-                                 run.Text.c_str());
-                x += font->CalcTextSizeA(fontPixels, 1e9f, 0.0f, run.Text.c_str()).x;
-            }
+            const ImVec2 origin = TextDrawing::LineOrigin(*text, *font, fontPixels, topLeft.x, bottomRight.x,
+                                                          topLeft.y, bottomRight.y);
+            TextDrawing::DrawRuns(drawList, *text, *font, fontPixels, origin, alpha);
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) {
