@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "app/desktop/TextDrawing.h"
+#include "app/desktop/CanvasDrawing.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/GameObject.h"
@@ -19,7 +19,7 @@
 namespace app {
 namespace {
 
-using TextDrawing::ToImColor;
+using CanvasDrawing::ToImColor;
 
 // Pictures are not drawn as textures: a picture named by a colour ("#8BC34A") tints its image.
 engine::Color ImageColor(const engine::Image& image) {
@@ -69,11 +69,7 @@ bool UiView::Draw(engine::Scene& scene, ImDrawList& drawList, int widthPixels, i
 
 void UiView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas, ImDrawList& drawList,
                         float heightPixels, const engine::Vector2* clickPixels) {
-    if (!object.IsActiveInHierarchy()) {
-        return;
-    }
-    // A nested canvas is drawn in its own turn.
-    if (&object != &canvas.GetGameObject() && object.GetComponent<engine::Canvas>() != nullptr) {
+    if (!CanvasDrawing::IsInTurnOf(object, canvas)) {
         return;
     }
     if (const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>()) {
@@ -109,9 +105,9 @@ void UiView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas
             text != nullptr && text->IsEnabled()) {
             ImFont* font = ImGui::GetFont();
             const float fontPixels = text->FontSize() * canvas.ScaleFactor();
-            const ImVec2 origin = TextDrawing::LineOrigin(*text, *font, fontPixels, topLeft.x, bottomRight.x,
-                                                          topLeft.y, bottomRight.y);
-            TextDrawing::DrawRuns(drawList, *text, *font, fontPixels, origin, alpha);
+            const ImVec2 origin = CanvasDrawing::LineOrigin(*text, *font, fontPixels, topLeft.x,
+                                                            bottomRight.x, topLeft.y, bottomRight.y);
+            CanvasDrawing::DrawRuns(drawList, *text, *font, fontPixels, origin, alpha);
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) {

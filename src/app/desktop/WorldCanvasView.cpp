@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "app/desktop/TextDrawing.h"
+#include "app/desktop/CanvasDrawing.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -19,7 +19,7 @@
 namespace app {
 namespace {
 
-using TextDrawing::ToImColor;
+using CanvasDrawing::ToImColor;
 
 // A point of the canvas (canvas units, origin at its lower-left corner) on the window (origin top-left);
 // false when it is not in front of the camera.
@@ -63,11 +63,7 @@ void WorldCanvasView::Draw(engine::Scene& scene, const engine::Camera& camera, I
 
 void WorldCanvasView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas,
                                  const engine::Camera& camera, ImDrawList& drawList, float heightPixels) {
-    if (!object.IsActiveInHierarchy()) {
-        return;
-    }
-    // A nested canvas is drawn in its own turn.
-    if (&object != &canvas.GetGameObject() && object.GetComponent<engine::Canvas>() != nullptr) {
+    if (!CanvasDrawing::IsInTurnOf(object, canvas)) {
         return;
     }
     if (const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>()) {
@@ -109,14 +105,14 @@ void WorldCanvasView::DrawWidget(engine::GameObject& object, const engine::Canva
                 const float fontPixels = text->FontSize() * rectPixels / units.Height;
                 ImFont* font = ImGui::GetFont();
                 const ImVec2 origin =
-                    TextDrawing::LineOrigin(*text, *font, fontPixels, std::min(west.x, east.x),
-                                            std::max(west.x, east.x), west.y, east.y);
+                    CanvasDrawing::LineOrigin(*text, *font, fontPixels, std::min(west.x, east.x),
+                                              std::max(west.x, east.x), west.y, east.y);
                 // A soft shadow keeps light text readable over a light sky.
                 const float offset = std::max(1.0f, fontPixels * 0.05f);
                 drawList.AddText(font, fontPixels, ImVec2(origin.x + offset, origin.y + offset),
                                  ToImColor(engine::Color(0.0f, 0.0f, 0.0f, 0.6f), alpha),
                                  text->PlainText().c_str());
-                TextDrawing::DrawRuns(drawList, *text, *font, fontPixels, origin, alpha);
+                CanvasDrawing::DrawRuns(drawList, *text, *font, fontPixels, origin, alpha);
             }
         }
     }

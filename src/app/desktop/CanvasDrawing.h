@@ -7,8 +7,13 @@
 
 namespace app {
 
-// What the two canvas views share in drawing: colours and one-line rich-text labels.
-namespace TextDrawing {
+// What the two canvas views share in drawing: the widgets of a canvas's turn, colours and one-line
+// rich-text labels.
+namespace CanvasDrawing {
+
+// Whether `object` is drawn in the turn of `canvas`: it is active, and not the root of a nested canvas
+// (which is drawn in its own turn).
+bool IsInTurnOf(const engine::GameObject& object, const engine::Canvas& canvas);
 
 // `color` with its alpha scaled by the widget's `alpha`.
 ImU32 ToImColor(const engine::Color& color, float alpha);
@@ -22,6 +27,6 @@ ImVec2 LineOrigin(const engine::Text& text, ImFont& font, float fontPixels, floa
 void DrawRuns(ImDrawList& drawList, const engine::Text& text, ImFont& font, float fontPixels, ImVec2 origin,
               float alpha);
 
-}  // namespace TextDrawing
+}  // namespace CanvasDrawing
 
 }  // namespace app
