@@ -5,9 +5,7 @@
 #include <mutex>
 #include <vector>
 
-namespace engine {
-class Engine;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 

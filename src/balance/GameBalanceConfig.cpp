@@ -4,6 +4,12 @@
 
 namespace zrv {
 
+const GameBalance& GameBalanceConfig::MainOrDefaults() {
+    static const GameBalance defaults;
+    const GameBalance* main = Main();
+    return main != nullptr ? *main : defaults;
+}
+
 const CustomParserList& GameBalanceConfig::GetCustomParsers() const {
     return CustomParsers::Parsers();
 }

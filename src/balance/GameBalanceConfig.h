@@ -14,6 +14,9 @@ class GameBalanceConfig final : public SheetSingleton<GameBalance, GameBalanceCo
 
     GameBalanceConfig() : SheetSingleton(NAME) {}
 
+    // The loaded record, or the new-record values when its resource is missing (already logged).
+    static const GameBalance& MainOrDefaults();
+
     std::string_view ResourcesFolder() const override { return NAME; }
     const CustomParserList& GetCustomParsers() const override;
 };

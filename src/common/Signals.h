@@ -1,10 +1,7 @@
 #pragma once
 
 #include "common/BoosterType.h"
-
-namespace engine {
-class Camera;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 

@@ -29,13 +29,6 @@ float DurationMinutes(BoosterType type) {
     return row != nullptr ? row->DurationMinutes : 0.0f;
 }
 
-// The loaded game balance, or the new-record values when its resource is missing (already logged).
-const GameBalance& CurrentGameBalance() {
-    static const GameBalance defaults;
-    const GameBalance* main = GameBalanceConfig::Main();
-    return main != nullptr ? *main : defaults;
-}
-
 }  // namespace
 
 BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler& scheduler)
@@ -66,7 +59,7 @@ void BoostersManager::Initialize() {
 }
 
 void BoostersManager::StartRepeatedInvestmentOffers() {
-    float minutes = CurrentGameBalance().InvestmentCooldownMinutes;
+    float minutes = GameBalanceConfig::MainOrDefaults().InvestmentCooldownMinutes;
     // A zero or broken period would offer every frame.
     if (!(minutes > 0.0f) || !std::isfinite(minutes)) {
         engine::Log::Error("InvestmentCooldownMinutes {0} is not a positive number; offering every minute.",
@@ -160,7 +153,7 @@ Money BoostersManager::ComputeInvestmentReward(float coefficient, float car, flo
 void BoostersManager::OnInvestmentButtonClicked() {
     assert(_windows != nullptr && "offers need Construct");
     const Money reward = ComputeInvestmentReward(
-        CurrentGameBalance().InvestmentCoefficient, _upgrades->CurrentCarUpgradePrice(),
+        GameBalanceConfig::MainOrDefaults().InvestmentCoefficient, _upgrades->CurrentCarUpgradePrice(),
         _upgrades->CurrentDurabilityUpgradePrice(), _upgrades->CurrentSpeedUpgradePrice(),
         _upgrades->CurrentRewardUpgradePrice());
     _windows->ShowInvestmentWindow(reward, [self = _lifetime.HandleTo(*this), reward](bool isAccepted) {

@@ -8,15 +8,11 @@
 
 #include "common/BoosterType.h"
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/LifetimeToken.h"
-
-namespace engine {
-class Scheduler;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 

@@ -3,19 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/scene/Component.h"
 #include "world/IActiveCameraSource.h"
-
-namespace engine {
-class Camera;
-class Container;
-class IAnalyticsService;
-class IAttributionService;
-class IUrlOpener;
-class SettingsStore;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 

@@ -259,8 +259,7 @@ OfflineGameController::Terms OfflineGameController::CurrentTerms() const {
     if (_termsSource) {
         return _termsSource();
     }
-    const GameBalance* balance = GameBalanceConfig::Main();
-    const GameBalance record = balance != nullptr ? *balance : GameBalance{};
+    const GameBalance& record = GameBalanceConfig::MainOrDefaults();
     return Terms{record.OfflineGameWithManagerHours, record.OfflineModeRewardCoefficient,
                  record.OfflineModeStartDelayMinutes};
 }

@@ -8,16 +8,11 @@
 #include <string>
 
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/LifetimeToken.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Container;
-class IDeviceClock;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 

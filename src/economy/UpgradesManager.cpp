@@ -21,13 +21,6 @@ namespace zrv {
 
 namespace {
 
-// The loaded game balance, or the new-record values when its resource is missing (already logged).
-const GameBalance& CurrentGameBalance() {
-    static const GameBalance defaults;
-    const GameBalance* main = GameBalanceConfig::Main();
-    return main != nullptr ? *main : defaults;
-}
-
 const LocationBalance* FindLocationBalance(const std::string& locationName) {
     LocationsBalanceConfig* config = LocationsBalanceConfig::Instance();
     return config != nullptr ? config->GetById(locationName) : nullptr;
@@ -93,7 +86,7 @@ void UpgradesManager::UpdateValues() {
     _rewardLevel.SetAndForceNotify(map->RewardLevel);
 
     // Subscribers above still saw the previous prices.
-    const GameBalance& balance = CurrentGameBalance();
+    const GameBalance& balance = GameBalanceConfig::MainOrDefaults();
     const float modificatior = GetLocationModificatior(location->LocationName);
     _carPrice = ComputePrice(balance.CarBaseCost, _carsLevel.Value(), balance.CarCoefficient, modificatior,
                              DiscountCoefficient);

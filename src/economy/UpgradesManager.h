@@ -3,15 +3,10 @@
 #include <string>
 #include <tuple>
 
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/ObservableValue.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class SignalBus;
-class IAnalyticsService;
-class IAttributionService;
-}  // namespace engine
 
 namespace zrv {
 

@@ -7,14 +7,8 @@
 
 #include "engine/ads/AdOutcomePolicy.h"
 
+#include "engine/EngineFwd.h"
 #include "game/DeviceServices.h"
-
-namespace engine {
-class Engine;
-class Scheduler;
-class SettingsStore;
-class VirtualDeviceClock;
-}  // namespace engine
 
 namespace zrv {
 

@@ -1,10 +1,6 @@
 #pragma once
 
-namespace engine {
-class Camera;
-class Engine;
-class SettingsStore;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 

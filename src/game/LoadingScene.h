@@ -1,18 +1,16 @@
 #pragma once
 
-namespace engine {
-class Scene;
-class SceneManager;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 
 struct DeviceServices;
 
 // Builds the loading scene: the loading screen layout with its controller.
-class LoadingScene {
-  public:
-    static void Build(engine::Scene& scene, DeviceServices& device, engine::SceneManager& scenes);
-};
+namespace LoadingScene {
+
+void Build(engine::Scene& scene, DeviceServices& device, engine::SceneManager& scenes);
+
+}  // namespace LoadingScene
 
 }  // namespace zrv

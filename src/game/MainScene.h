@@ -1,10 +1,6 @@
 #pragma once
 
-namespace engine {
-class Engine;
-class Scene;
-class SettingsStore;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 
@@ -16,10 +12,11 @@ class PortfolioManager;
 // in execution order). The scene manager then wakes the scene; its components start on the first frame.
 // What outlives the scene (the engine, the device services, the portfolio, the settings store) is bound
 // into its container as it is given.
-class MainScene {
-  public:
-    static void Build(engine::Scene& scene, engine::Engine& engine, DeviceServices& device,
-                      PortfolioManager& portfolio, engine::SettingsStore& settings);
-};
+namespace MainScene {
+
+void Build(engine::Scene& scene, engine::Engine& engine, DeviceServices& device, PortfolioManager& portfolio,
+           engine::SettingsStore& settings);
+
+}  // namespace MainScene
 
 }  // namespace zrv

@@ -13,15 +13,11 @@
 #include <vector>
 
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/ObservableValue.h"
 #include "engine/reactive/Subscription.h"
 #include "portfolio/GameSave.h"
 #include "portfolio/MapToken.h"
-
-namespace engine {
-class Scheduler;
-class SettingsStore;
-}  // namespace engine
 
 namespace zrv {
 

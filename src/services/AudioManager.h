@@ -2,15 +2,11 @@
 
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
 #include "services/SoundType.h"
 #include "world/ILocationMusic.h"
-
-namespace engine {
-class Container;
-class IAudioBackend;
-}  // namespace engine
 
 namespace zrv {
 

@@ -1,11 +1,7 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Container;
-class SettingsStore;
-}  // namespace engine
 
 namespace zrv {
 

@@ -4,19 +4,12 @@
 #include <string>
 #include <tuple>
 
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/DisposableBag.h"
 #include "services/AdsSettings.h"
 #include "services/IAdsController.h"
-
-namespace engine {
-class IAnalyticsService;
-class IAttributionService;
-class IRewardedAdService;
-class Scheduler;
-struct AdReward;
-}  // namespace engine
 
 namespace zrv {
 

@@ -6,14 +6,10 @@
 #include <string_view>
 
 #include "engine/reactive/LifetimeToken.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "ui/AbstractUiSetup.h"
-
-namespace engine {
-class CanvasGroup;
-class Scheduler;
-}  // namespace engine
 
 namespace zrv {
 

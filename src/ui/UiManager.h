@@ -6,16 +6,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Component.h"
 #include "ui/AbstractUiElement.h"
 #include "ui/AbstractUiSetup.h"
 #include "ui/CanvasType.h"
 #include "ui/TypeNames.h"
 #include "ui/UiViewPrefab.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace zrv {
 

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace zrv {
 

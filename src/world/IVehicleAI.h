@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace engine {
-class WheelCollider;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 

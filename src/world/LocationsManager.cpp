@@ -118,9 +118,7 @@ bool LocationsManager::CreateLocation(const LocationTemplate& locationTemplate) 
 float LocationsManager::GetLocationProgress(const std::string& locationName) {
     const std::shared_ptr<MapToken> record = GetMapData(locationName);
     // Without the table the new-record maxima apply.
-    static const GameBalance DEFAULT_BALANCE;
-    const GameBalance* loaded = GameBalanceConfig::Main();
-    const GameBalance& balance = loaded != nullptr ? *loaded : DEFAULT_BALANCE;
+    const GameBalance& balance = GameBalanceConfig::MainOrDefaults();
     const int levels = record->RewardLevel + record->CarsLevel + record->DurabilityLevel + record->SpeedLevel;
     const int maxima =
         balance.MaxCarLevels + balance.MaxRewardLevels + balance.MaxDurabilityLevels + balance.MaxSpeedLevels;

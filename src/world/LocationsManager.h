@@ -7,12 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Component.h"
 #include "world/track/LocationTemplate.h"
-
-namespace engine {
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 

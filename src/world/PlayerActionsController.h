@@ -4,15 +4,10 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/math/Vector2.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class Collider;
-class PointerInput;
-class Scheduler;
-}  // namespace engine
 
 namespace zrv {
 

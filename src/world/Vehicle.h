@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "common/VehicleType.h"
+#include "engine/EngineFwd.h"
 #include "engine/pool/IPoolable.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/scene/Component.h"
 #include "world/VehicleSpawnData.h"
-
-namespace engine {
-class GameObject;
-class IObjectPool;
-class MeshFilter;
-class MeshRenderer;
-class SignalBus;
-class Scheduler;
-class Transform;
-class TrailRenderer;
-}  // namespace engine
 
 namespace zrv {
 

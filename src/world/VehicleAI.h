@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/VehicleType.h"
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector3.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
@@ -13,18 +14,6 @@
 #include "world/IVehicleAI.h"
 #include "world/VehicleDescription.h"
 #include "world/WheelState.h"
-
-namespace engine {
-class Collider;
-class Container;
-class GameObject;
-class MeshRenderer;
-class PhysicsWorld;
-class Rigidbody;
-class Scheduler;
-class SignalBus;
-class WheelCollider;
-}  // namespace engine
 
 namespace zrv {
 

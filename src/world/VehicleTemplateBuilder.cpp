@@ -48,6 +48,26 @@ engine::GameObject* Effect(engine::GameObject& root, const char* name, const eng
     return &effect;
 }
 
+Vehicle& AddVehicle(engine::GameObject& root, VehicleType type) {
+    switch (type) {
+        case VehicleType::Buggy:
+            return root.AddComponent<Buggy>();
+        case VehicleType::Car:
+            return root.AddComponent<Car>();
+        case VehicleType::SUV:
+            return root.AddComponent<SUV>();
+        case VehicleType::Musclecar:
+            return root.AddComponent<Musclecar>();
+        case VehicleType::Bolide:
+            return root.AddComponent<Bolide>();
+        case VehicleType::Undefined:
+            break;
+    }
+    engine::Log::Error("A vehicle template needs a vehicle type; {} has none.", root.Name());
+    assert(false && "vehicle template without a type");
+    std::abort();
+}
+
 }  // namespace
 
 engine::Template VehicleTemplateBuilder::Build(const VehicleDescription& description, AddDriving addDriving) {
@@ -121,26 +141,6 @@ engine::Template VehicleTemplateBuilder::Build(const VehicleDescription& descrip
                 addDriving(root, d);
             }
         }};
-}
-
-Vehicle& VehicleTemplateBuilder::AddVehicle(engine::GameObject& root, VehicleType type) {
-    switch (type) {
-        case VehicleType::Buggy:
-            return root.AddComponent<Buggy>();
-        case VehicleType::Car:
-            return root.AddComponent<Car>();
-        case VehicleType::SUV:
-            return root.AddComponent<SUV>();
-        case VehicleType::Musclecar:
-            return root.AddComponent<Musclecar>();
-        case VehicleType::Bolide:
-            return root.AddComponent<Bolide>();
-        case VehicleType::Undefined:
-            break;
-    }
-    engine::Log::Error("A vehicle template needs a vehicle type; {} has none.", root.Name());
-    assert(false && "vehicle template without a type");
-    std::abort();
 }
 
 }  // namespace zrv

@@ -4,18 +4,13 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "world/Bolide.h"
 #include "world/Buggy.h"
 #include "world/Car.h"
 #include "world/Musclecar.h"
 #include "world/SUV.h"
-
-namespace engine {
-class Collider;
-class Engine;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 

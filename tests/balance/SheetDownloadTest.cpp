@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "BalanceTestSupport.h"
 #include "balance/Dispatcher.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/net/Network.h"
+#include "support/BalanceTestSupport.h"
 #include "support/LocalHttpServer.h"
 
 namespace zrv {

@@ -8,7 +8,7 @@
 #include "balance/BoostersBalanceConfig.h"
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
-#include "economy/EconomyTestFixture.h"
+#include "support/EconomyTestFixture.h"
 #include "ui/effects/MoneyReceivedEffect.h"
 #include "ui/windows/BoosterWindow.h"
 #include "ui/windows/InvestmentButton.h"

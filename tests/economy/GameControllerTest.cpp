@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/AttributionTokens.h"
-#include "economy/EconomyTestFixture.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"
 #include "services/GameEffects.h"
+#include "support/EconomyTestFixture.h"
 #include "ui/effects/MoneyReceivedEffect.h"
 #include "ui/windows/LevelUpWindow.h"
 

@@ -79,7 +79,7 @@ class StartupTest : public ::testing::Test {
         _analytics = support::FillRecordingDevice(_device, _engine.GetScheduler());
         engine::SceneManager& scenes = _engine.Scenes();
         scenes.RegisterScene("Loading", [this, &scenes](engine::Scene& scene) {
-            LoadingScene::Build(scene, _device, scenes);
+            zrv::LoadingScene::Build(scene, _device, scenes);
         });
         scenes.RegisterScene("Main", [this](engine::Scene& scene) {
             _probe = &scene.CreateObject("ConstructProbe").AddComponent<ConstructProbe>();
@@ -107,7 +107,6 @@ class StartupTest : public ::testing::Test {
         return nullptr;
     }
 
-    using LoadingScene = zrv::LoadingScene;
     support::TempDirectory _directory;
     engine::SettingsStore _settings{_directory / "settings.json"};
     // Outlives the engine, which tears down the scene that uses it.

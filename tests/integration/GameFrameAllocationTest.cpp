@@ -15,10 +15,10 @@
 
 #include "common/Signals.h"
 #include "engine/log/Log.h"
-#include "engine/physics/AllocationCounter.h"
 #include "engine/signals/SignalBus.h"
-#include "integration/RunningGame.h"
 #include "portfolio/PortfolioManager.h"
+#include "support/AllocationCounter.h"
+#include "support/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/IVehicleAI.h"
 #include "world/Vehicle.h"

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "PortfolioTestFixture.h"
-#include "portfolio/GameSave.h"
 #include "engine/time/Scheduler.h"
+#include "portfolio/GameSave.h"
+#include "support/PortfolioTestFixture.h"
 
 namespace zrv::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <random>
 
-#include "PortfolioTestFixture.h"
 #include "portfolio/GameSave.h"
+#include "support/PortfolioTestFixture.h"
 
 namespace zrv::testing {
 namespace {

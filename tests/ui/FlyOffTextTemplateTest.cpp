@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
-#include "ui/WorldSpaceFixture.h"
+#include "support/WorldSpaceFixture.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "ui/worldspace/LookAtCamera.h"
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/NumericsExtensions.h"
-#include "economy/EconomyTestFixture.h"
 #include "economy/GameController.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/Text.h"
 #include "services/GameEffects.h"
+#include "support/EconomyTestFixture.h"
 #include "ui/hud/BoosterButton.h"
 #include "ui/hud/HudTexts.h"
 #include "ui/hud/UpgradeButton.h"

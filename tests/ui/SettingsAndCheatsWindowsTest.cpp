@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "ui/WindowsFixture.h"
+#include "support/WindowsFixture.h"
 #include "ui/controls/SlidingSwitch.h"
 #include "ui/controls/SwipeInput.h"
 #include "ui/setups/RateUsWindowSetup.h"

@@ -17,12 +17,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "support/WorldTestSupport.h"
 #include "world/Car.h"
 #include "world/Node.h"
 #include "world/Path.h"
 #include "world/VehicleAI.h"
 #include "world/VehicleTemplateBuilder.h"
-#include "world/WorldTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "world/WorldTestSupport.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "common/Signals.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -21,11 +19,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/SettingsStore.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AudioManager.h"
 #include "support/TempDirectory.h"
+#include "support/TrackTestVehicle.h"
+#include "support/WorldTestSupport.h"
 #include "world/Location.h"
-#include "world/TrackTestVehicle.h"
-#include "world/WorldTestSupport.h"
 #include "world/track/LocationTemplate.h"
 
 namespace {

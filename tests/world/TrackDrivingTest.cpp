@@ -14,10 +14,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/signals/SignalBus.h"
 #include "support/PhysicsFixture.h"
+#include "support/TrackTestVehicle.h"
 #include "world/Location.h"
 #include "world/Node.h"
 #include "world/Path.h"
-#include "world/TrackTestVehicle.h"
 #include "world/track/TrackLoader.h"
 #include "world/track/TrackOutline.h"
 

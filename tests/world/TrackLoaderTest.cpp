@@ -19,16 +19,16 @@
 #include "engine/storage/Resources.h"
 #include "support/PhysicsFixture.h"
 #include "support/TempDirectory.h"
+#include "support/TrackTestVehicle.h"
 #include "world/ActiveCamera.h"
 #include "world/Location.h"
 #include "world/Node.h"
 #include "world/Path.h"
-#include "world/TrackTestVehicle.h"
 #include "world/track/TrackOutline.h"
 
 namespace {
 
-using engine::Layers;
+namespace Layers = engine::Layers;
 using engine::Vector3;
 using zrv::GameLayers;
 

@@ -15,7 +15,6 @@
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
-#include "engine/physics/AllocationCounter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -26,11 +25,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "support/AllocationCounter.h"
 #include "support/PhysicsFixture.h"
+#include "support/WorldTestSupport.h"
 #include "world/Node.h"
 #include "world/Path.h"
 #include "world/VehicleSpawnData.h"
-#include "world/WorldTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class IRewardedAdService;
-}
+#include "engine/EngineFwd.h"
 
 namespace app {
 

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "app/desktop/CanvasDrawing.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/GameObject.h"
@@ -18,9 +19,7 @@
 namespace app {
 namespace {
 
-ImU32 ToImColor(const engine::Color& color, float alpha) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a * alpha));
-}
+using CanvasDrawing::ToImColor;
 
 // Pictures are not drawn as textures: a picture named by a colour ("#8BC34A") tints its image.
 engine::Color ImageColor(const engine::Image& image) {
@@ -70,11 +69,7 @@ bool UiView::Draw(engine::Scene& scene, ImDrawList& drawList, int widthPixels, i
 
 void UiView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas, ImDrawList& drawList,
                         float heightPixels, const engine::Vector2* clickPixels) {
-    if (!object.IsActiveInHierarchy()) {
-        return;
-    }
-    // A nested canvas is drawn in its own turn.
-    if (&object != &canvas.GetGameObject() && object.GetComponent<engine::Canvas>() != nullptr) {
+    if (!CanvasDrawing::IsInTurnOf(object, canvas)) {
         return;
     }
     if (const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>()) {
@@ -110,19 +105,9 @@ void UiView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas
             text != nullptr && text->IsEnabled()) {
             ImFont* font = ImGui::GetFont();
             const float fontPixels = text->FontSize() * canvas.ScaleFactor();
-            const ImVec2 extent = font->CalcTextSizeA(fontPixels, 1e9f, 0.0f, text->PlainText().c_str());
-            float x = topLeft.x;
-            if (text->Alignment() == engine::TextAlignment::Center) {
-                x = (topLeft.x + bottomRight.x - extent.x) * 0.5f;
-            } else if (text->Alignment() == engine::TextAlignment::Right) {
-                x = bottomRight.x - extent.x;
-            }
-            const float y = (topLeft.y + bottomRight.y - extent.y) * 0.5f;
-            for (const engine::TextRun& run : text->Runs()) {
-                drawList.AddText(font, fontPixels, ImVec2(x, y), ToImColor(run.Color, alpha),
-                                 run.Text.c_str());
-                x += font->CalcTextSizeA(fontPixels, 1e9f, 0.0f, run.Text.c_str()).x;
-            }
+            const ImVec2 origin = CanvasDrawing::LineOrigin(*text, *font, fontPixels, topLeft.x,
+                                                            bottomRight.x, topLeft.y, bottomRight.y);
+            CanvasDrawing::DrawRuns(drawList, *text, *font, fontPixels, origin, alpha);
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) {

@@ -2,15 +2,9 @@
 
 #include <vector>
 
-struct ImDrawList;
+#include "engine/EngineFwd.h"
 
-namespace engine {
-class Button;
-class Canvas;
-class GameObject;
-class Scene;
-struct Vector2;
-}  // namespace engine
+struct ImDrawList;
 
 namespace app {
 

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "app/desktop/CanvasDrawing.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -18,9 +19,7 @@
 namespace app {
 namespace {
 
-ImU32 ToImColor(const engine::Color& color, float alpha) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a * alpha));
-}
+using CanvasDrawing::ToImColor;
 
 // A point of the canvas (canvas units, origin at its lower-left corner) on the window (origin top-left);
 // false when it is not in front of the camera.
@@ -64,11 +63,7 @@ void WorldCanvasView::Draw(engine::Scene& scene, const engine::Camera& camera, I
 
 void WorldCanvasView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas,
                                  const engine::Camera& camera, ImDrawList& drawList, float heightPixels) {
-    if (!object.IsActiveInHierarchy()) {
-        return;
-    }
-    // A nested canvas is drawn in its own turn.
-    if (&object != &canvas.GetGameObject() && object.GetComponent<engine::Canvas>() != nullptr) {
+    if (!CanvasDrawing::IsInTurnOf(object, canvas)) {
         return;
     }
     if (const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>()) {
@@ -109,26 +104,15 @@ void WorldCanvasView::DrawWidget(engine::GameObject& object, const engine::Canva
                 const float rectPixels = std::hypot(high.x - low.x, high.y - low.y);
                 const float fontPixels = text->FontSize() * rectPixels / units.Height;
                 ImFont* font = ImGui::GetFont();
-                const ImVec2 extent = font->CalcTextSizeA(fontPixels, 1e9f, 0.0f, text->PlainText().c_str());
-                const float minX = std::min(west.x, east.x);
-                const float maxX = std::max(west.x, east.x);
-                float x = (minX + maxX - extent.x) * 0.5f;
-                if (text->Alignment() == engine::TextAlignment::Left) {
-                    x = minX;
-                } else if (text->Alignment() == engine::TextAlignment::Right) {
-                    x = maxX - extent.x;
-                }
-                const float y = (west.y + east.y - extent.y) * 0.5f;
+                const ImVec2 origin =
+                    CanvasDrawing::LineOrigin(*text, *font, fontPixels, std::min(west.x, east.x),
+                                              std::max(west.x, east.x), west.y, east.y);
                 // A soft shadow keeps light text readable over a light sky.
                 const float offset = std::max(1.0f, fontPixels * 0.05f);
-                drawList.AddText(font, fontPixels, ImVec2(x + offset, y + offset),
+                drawList.AddText(font, fontPixels, ImVec2(origin.x + offset, origin.y + offset),
                                  ToImColor(engine::Color(0.0f, 0.0f, 0.0f, 0.6f), alpha),
                                  text->PlainText().c_str());
-                for (const engine::TextRun& run : text->Runs()) {
-                    drawList.AddText(font, fontPixels, ImVec2(x, y), ToImColor(run.Color, alpha),
-                                     run.Text.c_str());
-                    x += font->CalcTextSizeA(fontPixels, 1e9f, 0.0f, run.Text.c_str()).x;
-                }
+                CanvasDrawing::DrawRuns(drawList, *text, *font, fontPixels, origin, alpha);
             }
         }
     }

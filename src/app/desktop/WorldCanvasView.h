@@ -3,16 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector3.h"
 
 struct ImDrawList;
-
-namespace engine {
-class Camera;
-class Canvas;
-class GameObject;
-class Scene;
-}  // namespace engine
 
 namespace app {
 

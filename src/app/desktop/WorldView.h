@@ -2,16 +2,8 @@
 
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector3.h"
-
-namespace engine {
-class BoxCollider;
-class Camera;
-class MeshCollider;
-class MeshRenderer;
-class Transform;
-class Scene;
-}  // namespace engine
 
 namespace app {
 

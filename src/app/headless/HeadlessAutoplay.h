@@ -10,14 +10,8 @@
 #include "app/headless/AutoplayPolicy.h"
 #include "app/headless/HudPlayer.h"
 #include "app/headless/VehicleTapper.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class Container;
-class Engine;
-class GameObject;
-class Scene;
-}  // namespace engine
 
 namespace zrv {
 class AbstractUiElement;

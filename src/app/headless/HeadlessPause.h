@@ -4,10 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
-class Engine;
-class VirtualDeviceClock;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace app {
 

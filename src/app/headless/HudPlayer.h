@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class GameObject;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 class HUDController;

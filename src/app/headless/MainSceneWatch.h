@@ -2,10 +2,7 @@
 
 #include <memory>
 
-namespace engine {
-class Container;
-class Scene;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace app {
 

@@ -10,13 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class Container;
-class Engine;
-class Scene;
-}  // namespace engine
 
 namespace zrv {
 class GameApplication;

@@ -5,12 +5,8 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector2.h"
-
-namespace engine {
-class Camera;
-class PointerInput;
-}  // namespace engine
 
 namespace zrv {
 class Location;

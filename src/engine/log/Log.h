@@ -28,27 +28,28 @@ public:
 
 // The engine log: info and error lines, fanned out to every registered sink. Thread-safe (the save thread
 // and download workers log too).
-class Log {
-public:
-    static void Info(std::string_view text);
-    static void Error(std::string_view text);
-    static void Write(LogLevel level, std::string_view text);
+namespace Log {
 
-    template <typename... Args>
-    static void Info(fmt::format_string<Args...> format, Args&&... args) {
-        Info(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
-    }
-    template <typename... Args>
-    static void Error(fmt::format_string<Args...> format, Args&&... args) {
-        Error(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
-    }
+void Info(std::string_view text);
+void Error(std::string_view text);
+void Write(LogLevel level, std::string_view text);
 
-    static void AddSink(ILogSink* sink);
-    static void RemoveSink(ILogSink* sink);
-    // The stderr sink is on by default; headless runs and tests may turn it off.
-    static void SetStderrEnabled(bool enabled);
-    static bool IsStderrEnabled();
-};
+template <typename... Args>
+void Info(fmt::format_string<Args...> format, Args&&... args) {
+    Info(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
+template <typename... Args>
+void Error(fmt::format_string<Args...> format, Args&&... args) {
+    Error(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
+
+void AddSink(ILogSink* sink);
+void RemoveSink(ILogSink* sink);
+// The stderr sink is on by default; headless runs and tests may turn it off.
+void SetStderrEnabled(bool enabled);
+bool IsStderrEnabled();
+
+}  // namespace Log
 
 // Captures every log line while it lives; for tests.
 class LogCapture : public ILogSink {

@@ -1,15 +1,9 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Button;
-class Container;
-class Image;
-class Scheduler;
-}  // namespace engine
 
 namespace zrv {
 

@@ -5,22 +5,11 @@
 
 #include "common/BoosterType.h"
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "ui/hud/WarningLevel.h"
-
-namespace engine {
-class Button;
-class Canvas;
-class Container;
-class GameObject;
-class Image;
-class RectTransform;
-class Scheduler;
-class SignalBus;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 

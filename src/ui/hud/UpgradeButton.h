@@ -2,20 +2,12 @@
 
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Color.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "ui/hud/WarningLevel.h"
-
-namespace engine {
-class Button;
-class Container;
-class GameObject;
-class RectTransform;
-class Scheduler;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 

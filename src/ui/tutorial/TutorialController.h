@@ -4,17 +4,10 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class IAnalyticsService;
-struct Vector2;
-class RectTransform;
-class Scheduler;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 

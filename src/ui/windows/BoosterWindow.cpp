@@ -12,11 +12,7 @@
 
 namespace zrv {
 
-bool BoosterWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto boosterSetup = std::dynamic_pointer_cast<BoosterWindowSetup>(setup);
-    if (!boosterSetup) {
-        return FailInit("it needs a BoosterWindowSetup");
-    }
+bool BoosterWindow::Initialize(std::shared_ptr<BoosterWindowSetup> boosterSetup) {
     if (!FindWidgets()) {
         return FailInit("its layout lacks the texts, the buttons or the icon");
     }

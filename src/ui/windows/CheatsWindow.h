@@ -3,15 +3,9 @@
 #include <array>
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "ui/AbstractUiElement.h"
-
-namespace engine {
-class IRewardedAdService;
-class SceneManager;
-class SettingsStore;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 

@@ -48,7 +48,7 @@ void GlobalMapWindow::Awake() {
     }
 }
 
-bool GlobalMapWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
+bool GlobalMapWindow::Initialize(std::shared_ptr<GlobalMapWindowSetup> setup) {
     if (_closeButton == nullptr || _locations == nullptr || _locationPanels.empty()) {
         return FailInit("its layout lacks the close button or a location panel");
     }
@@ -57,7 +57,7 @@ bool GlobalMapWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
             return FailInit("a location panel lacks a widget");
         }
     }
-    _setup = std::dynamic_pointer_cast<GlobalMapWindowSetup>(setup);
+    _setup = std::move(setup);
     _closeClick = _closeButton->OnClick().Add([this] {
         if (!IsClosing()) {
             GetUiManager().Hide(*this);

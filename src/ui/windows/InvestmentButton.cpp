@@ -23,11 +23,7 @@ void InvestmentButton::Construct(const engine::Engine& engine) {
     _engine = &engine;
 }
 
-bool InvestmentButton::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto buttonSetup = std::dynamic_pointer_cast<InvestmentButtonSetup>(setup);
-    if (!buttonSetup) {
-        return FailInit("it needs an InvestmentButtonSetup");
-    }
+bool InvestmentButton::Initialize(std::shared_ptr<InvestmentButtonSetup> buttonSetup) {
     engine::GameObject& root = GetGameObject();
     _button = UiWidgets::Find<engine::Button>(root, BUTTON);
     _customSpacedParticles = UiWidgets::Find<engine::ParticleEffect>(root, PARTICLES);

@@ -19,11 +19,7 @@ void InvestmentWindow::Construct(IAdsController& ads) {
     _ads = &ads;
 }
 
-bool InvestmentWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto investmentSetup = std::dynamic_pointer_cast<InvestmentWindowSetup>(setup);
-    if (!investmentSetup) {
-        return FailInit("it needs an InvestmentWindowSetup");
-    }
+bool InvestmentWindow::Initialize(std::shared_ptr<InvestmentWindowSetup> investmentSetup) {
     if (!FindWidgets()) {
         return FailInit("its layout lacks the reward text, the buttons or the loading panel");
     }

@@ -22,11 +22,7 @@ void LevelUpWindow::Construct(IAdsController& ads) {
     _ads = &ads;
 }
 
-bool LevelUpWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto levelUpSetup = std::dynamic_pointer_cast<LevelUpWindowSetup>(setup);
-    if (!levelUpSetup) {
-        return FailInit("it needs a LevelUpWindowSetup");
-    }
+bool LevelUpWindow::Initialize(std::shared_ptr<LevelUpWindowSetup> levelUpSetup) {
     if (!FindWidgets()) {
         return FailInit("its layout lacks the reward text, the buttons or the loading panel");
     }

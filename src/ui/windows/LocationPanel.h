@@ -3,15 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Button;
-class GameObject;
-class Image;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 

@@ -8,11 +8,7 @@
 
 namespace zrv {
 
-bool RateUsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto own = std::dynamic_pointer_cast<RateUsWindowSetup>(setup);
-    if (!own) {
-        return FailInit("it needs a RateUsWindowSetup");
-    }
+bool RateUsWindow::Initialize(std::shared_ptr<RateUsWindowSetup> own) {
     if (!FindWidgets()) {
         return FailInit("its layout lacks the close button, the stars, their fill or the text");
     }

@@ -23,11 +23,11 @@ void SettingsWindow::Construct(GameEffects& gameEffects, const engine::PointerIn
     _pointer = &pointer;
 }
 
-bool SettingsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
+bool SettingsWindow::Initialize(std::shared_ptr<SettingsWindowSetup> setup) {
     if (!FindWidgets()) {
         return FailInit("its layout lacks a switch, the close button or the cheats button");
     }
-    _setup = std::dynamic_pointer_cast<SettingsWindowSetup>(setup);
+    _setup = std::move(setup);
     // Before the switches listen (they start on their first frame), so no setter is called.
     _soundsSwitch->GetSlider()->SetValue(_gameEffects->IsSoundsEnabled() ? 1.0f : 0.0f);
     _musicSwitch->GetSlider()->SetValue(_gameEffects->IsMusicEnabled() ? 1.0f : 0.0f);

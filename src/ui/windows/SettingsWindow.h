@@ -3,16 +3,12 @@
 #include <array>
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/controls/SwipeInput.h"
 #include "ui/setups/SettingsWindowSetup.h"
-
-namespace engine {
-class Button;
-class PointerInput;
-}  // namespace engine
 
 namespace zrv {
 
@@ -23,7 +19,7 @@ class SlidingSwitch;
 // cheat sequence, entered while the window is open, reveal the button that opens the cheats window; a wrong
 // swipe starts the sequence again. The vibration callback is carried but never called: there is no switch
 // for it.
-class SettingsWindow final : public AbstractUiElement {
+class SettingsWindow final : public UiElementWith<SettingsWindowSetup, SetupUse::Optional> {
   public:
     // Widget paths in the layout. Each switch object holds the slider and a SlidingSwitch; its "Handle"
     // child holds the button.
@@ -44,7 +40,7 @@ class SettingsWindow final : public AbstractUiElement {
     // The swipes of the cheat sequence are read from `pointer`.
     void Construct(GameEffects& gameEffects, const engine::PointerInput& pointer);
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    bool Initialize(std::shared_ptr<SettingsWindowSetup> setup) override;
     // The cheat unlock, one swipe a frame.
     void Update(float dt) override;
 

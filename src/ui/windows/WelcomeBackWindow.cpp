@@ -27,11 +27,7 @@ void WelcomeBackWindow::Construct(IAdsController& adsController) {
     _adsController = &adsController;
 }
 
-bool WelcomeBackWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto welcomeSetup = std::dynamic_pointer_cast<WelcomeBackWindowSetup>(setup);
-    if (!welcomeSetup) {
-        return FailInit("it needs a WelcomeBackWindowSetup");
-    }
+bool WelcomeBackWindow::Initialize(std::shared_ptr<WelcomeBackWindowSetup> welcomeSetup) {
     if (!FindWidgets()) {
         return FailInit("its layout lacks the texts, the buttons or the no-internet panel");
     }

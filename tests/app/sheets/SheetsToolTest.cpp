@@ -10,8 +10,8 @@
 
 #include "app/sheets/ExitCode.h"
 #include "app/sheets/SheetsTool.h"
-#include "balance/BalanceTestSupport.h"
 #include "engine/net/Network.h"
+#include "support/BalanceTestSupport.h"
 #include "support/LocalHttpServer.h"
 
 namespace app::sheets {

@@ -4,7 +4,7 @@
 
 namespace {
 
-using engine::Layers;
+namespace Layers = engine::Layers;
 
 TEST(Layers, MasksAreOneBitPerLayerAndNothingOutsideTheRange) {
     EXPECT_EQ(Layers::MaskOf(Layers::DEFAULT), 1u);

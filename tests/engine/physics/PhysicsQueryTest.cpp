@@ -15,7 +15,7 @@
 namespace {
 
 using engine::Collider;
-using engine::Layers;
+namespace Layers = engine::Layers;
 using engine::Quaternion;
 using engine::RaycastHit;
 using engine::Vector3;

@@ -3,16 +3,16 @@
 #include <array>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "ContactRecorder.h"
 #include "common/GameLayers.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/AllocationCounter.h"
 #include "support/PhysicsFixture.h"
 
 namespace {
 
-using engine::Layers;
+namespace Layers = engine::Layers;
 using engine::Vector3;
 using zrv::GameLayers;
 

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/SettingsStore.h"
+#include "portfolio/PortfolioManager.h"
 
 namespace zrv::testing {
 

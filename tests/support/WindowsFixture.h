@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "economy/EconomyTestFixture.h"
 #include "economy/GameController.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"
 #include "engine/storage/DataDirectory.h"
 #include "services/GameEffects.h"
+#include "support/EconomyTestFixture.h"
 #include "ui/hud/HUDController.h"
 
 namespace zrv::testing {
