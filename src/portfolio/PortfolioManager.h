@@ -12,11 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "portfolio/GameSave.h"
-#include "portfolio/MapToken.h"
 #include "common/Money.h"
+#include "engine/core/Result.h"
 #include "engine/reactive/ObservableValue.h"
 #include "engine/reactive/Subscription.h"
+#include "portfolio/GameSave.h"
+#include "portfolio/MapToken.h"
 
 namespace engine {
 class Scheduler;
@@ -52,7 +53,7 @@ class PortfolioManager {
 
     // Writes a whole file; the default replaces it atomically (engine::AtomicFile::Write).
     using FileWriter =
-        std::function<bool(const std::filesystem::path& path, std::string_view contents, std::string* error)>;
+        std::function<engine::Result<void>(const std::filesystem::path& path, std::string_view contents)>;
 
     // What a portfolio runs on. The process instance fills these from the engine and the game balance.
     struct Dependencies {

@@ -4,7 +4,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
-#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -53,11 +52,6 @@ std::string AbstractUiElement::Description() const {
 
 std::string AbstractUiElement::KindName() const {
     return TypeNames::Of(typeid(*this));
-}
-
-bool AbstractUiElement::FailInit(std::string_view reason) const {
-    engine::Log::Error("{} cannot be initialised: {}", Description(), reason);
-    return false;
 }
 
 void AbstractUiElement::CloseAndReport(std::function<void(bool)> onClosed, bool result) {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
+#include "engine/core/Result.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "ui/AbstractUiSetup.h"
@@ -28,10 +28,11 @@ class AbstractUiElement : public engine::Component {
     void InjectDependencies(engine::Container& container) override;
     void Construct(UiManager& uiManager);
 
-    // Reads the setup; every kind downcasts it to its own record (or ignores it). False, after an error
-    // line, when the element cannot be initialised with it: a setup of another kind, or scene data that
-    // lacks what the element needs. The manager then discards the element.
-    virtual bool Init(const std::shared_ptr<AbstractUiSetup>& setup) = 0;
+    // Reads the setup; every kind downcasts it to its own record (or ignores it). Fails, saying why, when
+    // the element cannot be initialised with it: a setup of another kind, or scene data that lacks what
+    // the element needs. The manager then writes "{description} cannot be initialised: {reason}" as an
+    // error and discards the element.
+    virtual engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) = 0;
     virtual void OnShow() {}
     virtual void OnHide() {}
 
@@ -59,8 +60,6 @@ class AbstractUiElement : public engine::Component {
     AbstractUiElement() = default;
 
     UiManager& GetUiManager() const { return *_uiManager; }
-    // Writes "{description} cannot be initialised: {reason}" as an error and returns false.
-    bool FailInit(std::string_view reason) const;
     // The player's answer: closes this element through the manager first, then calls `onClosed` (if
     // any) with `result`, so that the callback may open other windows. Ignored once the element is closing.
     void CloseAndReport(std::function<void(bool)> onClosed, bool result);

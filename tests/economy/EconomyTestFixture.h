@@ -15,7 +15,6 @@
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -32,6 +31,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AudioManager.h"
 #include "services/IAdsController.h"
 #include "support/TempDirectory.h"
@@ -99,10 +99,9 @@ class EconomyFixture : public ::testing::Test {
         d.Scheduler = &Engine.GetScheduler();
         d.Settings = [this]() -> engine::SettingsStore& { return Settings; };
         d.Experience = [this] { return LevelTerms; };
-        d.WriteFile = [this](const std::filesystem::path& path, std::string_view contents,
-                             std::string* error) {
+        d.WriteFile = [this](const std::filesystem::path& path, std::string_view contents) {
             ++SaveWrites;
-            return engine::AtomicFile::Write(path, contents, error);
+            return engine::AtomicFile::Write(path, contents);
         };
         Portfolio = std::make_unique<PortfolioManager>(std::move(d));
 

@@ -13,13 +13,13 @@
 #include "app/headless/HeadlessPause.h"
 #include "app/headless/RunStatistics.h"
 #include "app/headless/TrackStatistics.h"
-#include "game/GameApplication.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "world/track/LocationTemplate.h"
 #include "world/track/TrackLoader.h"
 
@@ -133,9 +133,10 @@ int HeadlessRunner::Run() {
                       static_cast<double>(frame) / 60.0, wallSeconds);
 
     if (_options.ReportPath) {
-        std::string error;
-        if (!engine::AtomicFile::Write(*_options.ReportPath, report.dump(2) + "\n", &error)) {
-            std::fprintf(stderr, "zorvane: cannot write the report: %s\n", error.c_str());
+        const engine::Result<void> written =
+            engine::AtomicFile::Write(*_options.ReportPath, report.dump(2) + "\n");
+        if (!written) {
+            std::fprintf(stderr, "zorvane: cannot write the report: %s\n", written.Error().c_str());
             return 1;
         }
     }

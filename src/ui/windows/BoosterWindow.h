@@ -31,7 +31,7 @@ class BoosterWindow final : public AbstractUiElement {
     // The placeholder of a description for the row's duration.
     static constexpr std::string_view DURATION_TAG = "{Duration}";
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
 
     // Scene data: the picture (sprite name) of one kind's icon.
     void SetBoosterIcon(BoosterType type, std::string sprite);

@@ -47,7 +47,7 @@ class CheatsWindow final : public AbstractUiElement {
 
     // Shows the debug mode as stored.
     void Awake() override;
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
 
     void Add1TMoney();
     void Add1KMoney();

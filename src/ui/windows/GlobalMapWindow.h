@@ -44,7 +44,7 @@ class GlobalMapWindow final : public AbstractUiElement {
     static LocationPanel& CreatePanel(const engine::Template& panel, engine::GameObject& parent);
 
     void Awake() override;
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
 
     const std::shared_ptr<GlobalMapWindowSetup>& Setup() const { return _setup; }
     const std::vector<LocationPanel*>& LocationPanels() const { return _locationPanels; }

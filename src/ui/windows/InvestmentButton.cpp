@@ -13,10 +13,10 @@
 
 namespace zrv {
 
-bool InvestmentButton::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
+engine::Result<void> InvestmentButton::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     auto buttonSetup = std::dynamic_pointer_cast<InvestmentButtonSetup>(setup);
     if (!buttonSetup) {
-        return FailInit("it needs an InvestmentButtonSetup");
+        return engine::Fail("it needs an InvestmentButtonSetup");
     }
     engine::GameObject& root = GetGameObject();
     _button = UiWidgets::Find<engine::Button>(root, BUTTON);
@@ -26,10 +26,10 @@ bool InvestmentButton::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     const engine::Canvas* canvas =
         parent != nullptr ? parent->GetComponentInParent<engine::Canvas>() : nullptr;
     if (_button == nullptr || _rect == nullptr) {
-        return FailInit("its layout lacks the button or its own rect");
+        return engine::Fail("its layout lacks the button or its own rect");
     }
     if (canvas == nullptr) {
-        return FailInit("it is not placed on a canvas");
+        return engine::Fail("it is not placed on a canvas");
     }
     OnClick = std::move(buttonSetup->OnClick);
     _click = _button->OnClick().Add([this] { OnButtonClick(); });
@@ -40,7 +40,7 @@ bool InvestmentButton::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     _rect->AnchoredPosition = {0.0f, EDGE_FACTOR * _canvasMaxY};
     _referenceResolution = canvas->ReferenceResolution();
     _isFalling = true;
-    return true;
+    return {};
 }
 
 void InvestmentButton::Update(float dt) {

@@ -29,7 +29,7 @@ class InvestmentButton final : public AbstractUiElement {
     // The swing reaches this fraction of half the reference width either side of the centre.
     static constexpr float SWING_FACTOR = 0.8f;
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
     void Update(float dt) override;
 
     // Scene data: canvas units per second downwards, and the swing's angular speed in radians per second.

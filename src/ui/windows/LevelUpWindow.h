@@ -30,7 +30,7 @@ class LevelUpWindow final : public AbstractUiElement {
     void InjectDependencies(engine::Container& container) override;
     void Construct(IAdsController& ads);
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
     void OnHide() override { _videoGate.Disarm(); }
 
     // The record of the current showing.

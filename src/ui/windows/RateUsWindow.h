@@ -37,7 +37,7 @@ class RateUsWindow final : public AbstractUiElement {
     // Ratings up to this one are thanked for at once.
     static constexpr int32_t MAX_THANKED_RATE = 3;
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
 
     const std::shared_ptr<RateUsWindowSetup>& Setup() const { return _setup; }
     // The last star pressed in this window, 0 for none.

@@ -21,9 +21,9 @@ void SettingsWindow::Construct(GameEffects& gameEffects) {
     _gameEffects = &gameEffects;
 }
 
-bool SettingsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
+engine::Result<void> SettingsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     if (!FindWidgets()) {
-        return FailInit("its layout lacks a switch, the close button or the cheats button");
+        return engine::Fail("its layout lacks a switch, the close button or the cheats button");
     }
     _setup = std::dynamic_pointer_cast<SettingsWindowSetup>(setup);
     // Before the switches listen (they start on their first frame), so no setter is called.
@@ -48,7 +48,7 @@ bool SettingsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
         }
     });
     _cheatsButton->GetGameObject().SetActive(_cheatStep >= CHEAT_SEQUENCE_LENGTH);
-    return true;
+    return {};
 }
 
 bool SettingsWindow::FindWidgets() {

@@ -42,7 +42,7 @@ class SettingsWindow final : public AbstractUiElement {
     void InjectDependencies(engine::Container& container) override;
     void Construct(GameEffects& gameEffects);
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
     // The cheat unlock, one swipe a frame.
     void Update(float dt) override;
 

@@ -27,17 +27,17 @@ void WelcomeBackWindow::Construct(IAdsController& adsController) {
     _adsController = &adsController;
 }
 
-bool WelcomeBackWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
+engine::Result<void> WelcomeBackWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     auto welcomeSetup = std::dynamic_pointer_cast<WelcomeBackWindowSetup>(setup);
     if (!welcomeSetup) {
-        return FailInit("it needs a WelcomeBackWindowSetup");
+        return engine::Fail("it needs a WelcomeBackWindowSetup");
     }
     if (!FindWidgets()) {
-        return FailInit("its layout lacks the texts, the buttons or the no-internet panel");
+        return engine::Fail("its layout lacks the texts, the buttons or the no-internet panel");
     }
     const GameBalance* balance = GameBalanceConfig::Main();
     if (balance == nullptr) {
-        return FailInit("the game balance table is not loaded");
+        return engine::Fail("the game balance table is not loaded");
     }
     _setup = std::move(welcomeSetup);
     _rewardText->SetText("$" + NumericsExtensions::ToUIString(_setup->Reward));
@@ -45,7 +45,7 @@ bool WelcomeBackWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     _claimClick = _claimDoubleRewardButton->OnClick().Add([this] { OnClaimButtonClick(); });
     _closeClick = _closeButton->OnClick().Add([this] { OnCloseButtonClick(); });
     _videoGate.Arm(*_adsController, _claimDoubleRewardButton->GetGameObject(), *_noInternetPanel, true);
-    return true;
+    return {};
 }
 
 void WelcomeBackWindow::OnApplicationPause(bool isPaused) {

@@ -34,7 +34,7 @@ class WelcomeBackWindow final : public AbstractUiElement {
     void InjectDependencies(engine::Container& container) override;
     void Construct(IAdsController& adsController);
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
     void OnHide() override { _videoGate.Disarm(); }
     void OnApplicationPause(bool isPaused) override;
 
