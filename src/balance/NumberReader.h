@@ -24,7 +24,7 @@ class NumberReader {
     // The same with the process's current number format.
     static std::optional<float> TryReadFloat(std::string_view text);
 
-    static bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    [[nodiscard]] static bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static std::string_view TrimWhiteSpace(std::string_view text);
 };
 

@@ -7,7 +7,7 @@ namespace zrv {
 // Field names of sheets compare ignoring letter case, the same way on every machine (ASCII folding).
 class SheetFieldName {
   public:
-    static bool Equals(std::string_view a, std::string_view b) {
+    [[nodiscard]] static bool Equals(std::string_view a, std::string_view b) {
         if (a.size() != b.size()) {
             return false;
         }

@@ -49,7 +49,7 @@ class SheetParserContainer : public DownloadableObject {
     void ParseLocalFile();
     // Parses the local file when the last download succeeded and was not consumed yet.
     void CheckDownload();
-    bool Downloaded() const { return _downloaded.load(); }
+    [[nodiscard]] bool Downloaded() const { return _downloaded.load(); }
 
     Type SheetType() const { return _type; }
     const std::string& Url() const { return _url; }

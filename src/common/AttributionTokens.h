@@ -27,7 +27,7 @@ class AttributionTokens {
 
     static const std::string& Get(AttributionRole role);
     static const char* RoleName(AttributionRole role);
-    static bool IsValidToken(std::string_view token);
+    [[nodiscard]] static bool IsValidToken(std::string_view token);
     // Re-reads the table (tests point the resources elsewhere first).
     static void Reload();
 

@@ -63,7 +63,7 @@ class GameController : public engine::Component, public IActiveCameraSource {
     void OpenSettingsWindow();
     void ChangeCamera();
 
-    static bool IsDebugMode();
+    [[nodiscard]] static bool IsDebugMode();
     static void SetIsDebugMode(bool value);
 
     // The rate-us window's answers.

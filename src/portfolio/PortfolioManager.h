@@ -118,7 +118,7 @@ class PortfolioManager {
     // waiting when the portfolio goes is written before it does.
     void Save();
     // True while the save thread writes.
-    bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
     // Blocks until the running save (if any) has finished.
     void WaitForSave();
     // The state a save would write now.
@@ -132,15 +132,15 @@ class PortfolioManager {
     const std::filesystem::path& SaveFilePath() const { return _saveFile; }
 
     // The settings-backed flags. Writes are not flushed; the store persists them at its own pace.
-    bool IsPlayerRatedGame() const;
+    [[nodiscard]] bool IsPlayerRatedGame() const;
     void SetIsPlayerRatedGame(bool value);
     int LastRateUsLevel() const;
     void SetLastRateUsLevel(int value);
     int LastRate() const;
     void SetLastRate(int value);
-    bool CarEverBoosted() const;
+    [[nodiscard]] bool CarEverBoosted() const;
     void SetCarEverBoosted(bool value);
-    bool CarEverRescued() const;
+    [[nodiscard]] bool CarEverRescued() const;
     void SetCarEverRescued(bool value);
 
     // OfflineModeStartTime's form: 100-ns ticks since 0001-01-01 00:00 UTC in bits 0 to 61, bit 63 set
@@ -156,7 +156,7 @@ class PortfolioManager {
     void RemoveStaleTemporaryFiles();
     void StartSaveThread();
     void WriteOnSaveThread(const GameSaveData& snapshot);
-    bool ReadFlag(const char* key) const;
+    [[nodiscard]] bool ReadFlag(const char* key) const;
 
     Dependencies _dependencies;
     std::filesystem::path _saveDirectory;

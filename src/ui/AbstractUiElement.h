@@ -42,13 +42,13 @@ class AbstractUiElement : public engine::Component {
     void Hide();
 
     // Scene data, set by the element's template.
-    bool IsModal() const { return _isModal; }
+    [[nodiscard]] bool IsModal() const { return _isModal; }
     void SetModal(bool isModal) { _isModal = isModal; }
     engine::CanvasGroup* GetCanvasGroup() const { return _canvasGroup; }
     void SetCanvasGroup(engine::CanvasGroup* group) { _canvasGroup = group; }
 
     // Hide has run: the element is on its way out (possibly still fading) and ignores presses.
-    bool IsClosing() const { return _isClosing; }
+    [[nodiscard]] bool IsClosing() const { return _isClosing; }
     // Expires when the element is destroyed; the manager checks it before touching a stack entry.
     std::weak_ptr<void> Lifetime() const { return _lifetime; }
     // Object name and kind, for log lines: "LevelUpWindow (zrv::LevelUpWindow)".

@@ -14,10 +14,10 @@ struct AutoplayCounters;
 class UiPress {
   public:
     // The button widget at `path` below `root`.
-    static bool At(engine::GameObject& root, const char* path, AutoplayCounters& counters);
-    static bool Button(engine::Button& button, AutoplayCounters& counters);
+    [[nodiscard]] static bool At(engine::GameObject& root, const char* path, AutoplayCounters& counters);
+    [[nodiscard]] static bool Button(engine::Button& button, AutoplayCounters& counters);
     // Whether the object at `path` below `root` is shown.
-    static bool IsShown(engine::GameObject& root, const char* path);
+    [[nodiscard]] static bool IsShown(engine::GameObject& root, const char* path);
 };
 
 }  // namespace app

@@ -38,12 +38,12 @@ class SdlMixerAudioBackend final : public IAudioBackend {
     void PlayEffect(const AudioClip& clip) override;
     void PlayMusic(const AudioClip& clip, bool loop) override;
     void StopMusic() override;
-    bool IsMusicPlaying() const override;
+    [[nodiscard]] bool IsMusicPlaying() const override;
 
     void SetVolume(AudioChannel channel, float volume) override;
     float Volume(AudioChannel channel) const override { return _volumes[Index(channel)]; }
     void SetMuted(AudioChannel channel, bool muted) override;
-    bool IsMuted(AudioChannel channel) const override { return _muted[Index(channel)]; }
+    [[nodiscard]] bool IsMuted(AudioChannel channel) const override { return _muted[Index(channel)]; }
 
     // Effects sounding right now (for diagnostics and tests).
     int PlayingEffectCount() const;

@@ -21,7 +21,7 @@ struct LogEntry {
 // Receives log lines. Called on the thread that logged, under the log's lock: keep it short and never log
 // from inside a sink.
 class ILogSink {
-public:
+  public:
     virtual ~ILogSink() = default;
     virtual void Write(const LogEntry& entry) = 0;
 };
@@ -29,7 +29,7 @@ public:
 // The engine log: info and error lines, fanned out to every registered sink. Thread-safe (the save thread
 // and download workers log too).
 class Log {
-public:
+  public:
     static void Info(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
@@ -47,12 +47,13 @@ public:
     static void RemoveSink(ILogSink* sink);
     // The stderr sink is on by default; headless runs and tests may turn it off.
     static void SetStderrEnabled(bool enabled);
+    // Not [[nodiscard]]: a call also makes the log's state, for an owner that must die before it.
     static bool IsStderrEnabled();
 };
 
 // Captures every log line while it lives; for tests.
 class LogCapture : public ILogSink {
-public:
+  public:
     LogCapture();
     ~LogCapture() override;
     LogCapture(const LogCapture&) = delete;
@@ -63,14 +64,14 @@ public:
     std::vector<LogEntry> Entries() const;
     std::vector<std::string> Lines() const;
     // True when some line equals `text` exactly.
-    bool Contains(std::string_view text) const;
+    [[nodiscard]] bool Contains(std::string_view text) const;
     // True when some line contains `fragment`.
-    bool ContainsFragment(std::string_view fragment) const;
+    [[nodiscard]] bool ContainsFragment(std::string_view fragment) const;
     size_t Count(std::string_view text) const;
     size_t ErrorCount() const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::vector<LogEntry> _entries;
 };

@@ -44,7 +44,7 @@ class BoosterWindow final : public AbstractUiElement {
     static std::string FormatWholeNumber(float value);
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnGetPressed();
     void OnClosePressed();
 

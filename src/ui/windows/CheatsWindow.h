@@ -60,7 +60,7 @@ class CheatsWindow final : public AbstractUiElement {
     void SwitchDebugMode();
 
     // On exactly when the key holds 1.
-    static bool IsDebugMode();
+    [[nodiscard]] static bool IsDebugMode();
 
   private:
     void UpdateDebugModeText();

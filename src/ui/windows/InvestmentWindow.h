@@ -34,7 +34,7 @@ class InvestmentWindow final : public AbstractUiElement {
     void OnHide() override { _videoGate.Disarm(); }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnGetPressed();
     void OnClosePressed();
 

@@ -37,7 +37,7 @@ class LevelUpWindow final : public AbstractUiElement {
     const std::shared_ptr<LevelUpWindowSetup>& Setup() const { return _setup; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnClaimButtonClick();
     void OnCloseButtonClick();
 

@@ -44,7 +44,7 @@ class RateUsWindow final : public AbstractUiElement {
     int32_t Rate() const { return _rate; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnStarClick(int32_t rate);
     void OnCloseClick();
     void SetFill(int32_t stars);

@@ -51,7 +51,7 @@ class SettingsWindow final : public AbstractUiElement {
     size_t CheatStep() const { return _cheatStep; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnSwipe(engine::Vector2 direction);
     void OnCheatsButtonClick();
 

@@ -44,7 +44,7 @@ class WelcomeBackWindow final : public AbstractUiElement {
     static std::string FormatOfflineTime(std::chrono::duration<double> offlineTime, float capHours);
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnClaimButtonClick();
     void OnCloseButtonClick();
 
