@@ -24,7 +24,7 @@ std::optional<float> TryReadFloat(std::string_view text, const NumberFormat& for
 // The same with the process's current number format.
 std::optional<float> TryReadFloat(std::string_view text);
 
-inline bool IsWhiteSpace(char c) {
+[[nodiscard]] inline bool IsWhiteSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 std::string_view TrimWhiteSpace(std::string_view text);

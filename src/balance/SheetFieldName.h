@@ -12,7 +12,7 @@ constexpr char Fold(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-inline bool Equals(std::string_view a, std::string_view b) {
+[[nodiscard]] inline bool Equals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }

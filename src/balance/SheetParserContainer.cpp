@@ -17,19 +17,18 @@ namespace {
 
 constexpr const char* RESOURCE_FOLDER = "balance/";
 
-// Reads an optional key of the settings; false when it holds the wrong kind of value.
+// Reads an optional key of the settings; fails when it holds the wrong kind of value.
 template <typename V>
-bool ReadSetting(const nlohmann::json& settings, const char* key, V& value, std::string& error) {
+engine::Result<void> ReadSetting(const nlohmann::json& settings, const char* key, V& value) {
     const auto it = settings.find(key);
     if (it == settings.end()) {
-        return true;
+        return {};
     }
     try {
         value = it->get<V>();
-        return true;
+        return {};
     } catch (const nlohmann::json::exception&) {
-        error = std::string("\"") + key + "\" has the wrong kind of value";
-        return false;
+        return engine::Fail(std::string("\"") + key + "\" has the wrong kind of value");
     }
 }
 
@@ -144,44 +143,46 @@ void SheetParserContainer::CheckDownload() {
     }
 }
 
-bool SheetParserContainer::LoadStored(const std::string& resourcePath, std::string& error) {
-    error.clear();
+engine::Result<void> SheetParserContainer::LoadStored(const std::string& resourcePath) {
     const std::string settingsPath = SettingsResource(resourcePath);
     const std::optional<std::string> settingsText = engine::Resources::ReadText(settingsPath);
     if (!settingsText) {
-        return false;
+        return engine::Fail("");
     }
     nlohmann::json settings;
     try {
         settings = nlohmann::json::parse(*settingsText);
     } catch (const nlohmann::json::exception& e) {
-        error = settingsPath + ": " + e.what();
-        return false;
+        return engine::Fail(settingsPath + ": " + e.what());
     }
     if (!settings.is_object()) {
-        error = settingsPath + ": not a JSON object";
-        return false;
+        return engine::Fail(settingsPath + ": not a JSON object");
     }
     bool isDev = false;
     std::string type = "TSV";
     std::string url;
     std::string devUrl;
-    std::string why;
-    if (!ReadSetting(settings, "useDev", isDev, why) || !ReadSetting(settings, "_type", type, why) ||
-        !ReadSetting(settings, "_url", url, why) || !ReadSetting(settings, "_devUrl", devUrl, why)) {
-        error = settingsPath + ": " + why;
-        return false;
+    engine::Result<void> read = ReadSetting(settings, "useDev", isDev);
+    if (read) {
+        read = ReadSetting(settings, "_type", type);
+    }
+    if (read) {
+        read = ReadSetting(settings, "_url", url);
+    }
+    if (read) {
+        read = ReadSetting(settings, "_devUrl", devUrl);
+    }
+    if (!read) {
+        return engine::Fail(settingsPath + ": " + read.Error());
     }
     if (type != "TSV" && type != "CSV") {
-        error = settingsPath + ": \"_type\" must be \"TSV\" or \"CSV\", not \"" + type + "\"";
-        return false;
+        return engine::Fail(settingsPath + ": \"_type\" must be \"TSV\" or \"CSV\", not \"" + type + "\"");
     }
     const Type sheetType = type == "CSV" ? Type::CSV : Type::TSV;
     const std::string sheetPath = SheetResource(resourcePath, sheetType);
     const std::optional<std::string> sheet = engine::Resources::ReadText(sheetPath);
     if (!sheet) {
-        error = "The sheet " + sheetPath + " is missing";
-        return false;
+        return engine::Fail("The sheet " + sheetPath + " is missing");
     }
     useDev = isDev;
     _type = sheetType;
@@ -189,7 +190,7 @@ bool SheetParserContainer::LoadStored(const std::string& resourcePath, std::stri
     _devUrl = std::move(devUrl);
     const std::vector<std::string_view> rows = SheetParser::SplitLines(*sheet);
     ParseStoredSheet(rows);
-    return true;
+    return {};
 }
 
 }  // namespace zrv

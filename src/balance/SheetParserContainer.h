@@ -12,6 +12,7 @@
 
 #include "balance/DownloadableObject.h"
 #include "balance/ICustomStringParser.h"
+#include "engine/core/Result.h"
 #include "engine/net/DownloadResult.h"
 
 namespace zrv {
@@ -48,7 +49,7 @@ class SheetParserContainer : public DownloadableObject {
     void ParseLocalFile();
     // Parses the local file when the last download succeeded and was not consumed yet.
     void CheckDownload();
-    bool Downloaded() const { return _downloaded.load(); }
+    [[nodiscard]] bool Downloaded() const { return _downloaded.load(); }
 
     Type SheetType() const { return _type; }
     const std::string& Url() const { return _url; }
@@ -56,9 +57,9 @@ class SheetParserContainer : public DownloadableObject {
     // The outcome of the last download attempt that reached the network; none before.
     std::optional<engine::DownloadResult> LastDownloadResult() const;
 
-    // Reads the stored resource under `resourcePath` (settings and sheet) into this container. False with
-    // `error` filled when it is missing (`error` empty) or unreadable; the container is then unchanged.
-    bool LoadStored(const std::string& resourcePath, std::string& error);
+    // Reads the stored resource under `resourcePath` (settings and sheet) into this container. Fails when
+    // it is missing (with an empty message) or unreadable; the container is then unchanged.
+    engine::Result<void> LoadStored(const std::string& resourcePath);
     // The settings file and sheet file of a stored resource.
     static std::string SettingsResource(const std::string& resourcePath);
     static std::string SheetResource(const std::string& resourcePath, Type type);
@@ -70,9 +71,8 @@ class SheetParserContainer : public DownloadableObject {
     static std::unique_ptr<TM> LoadShipped(const char* recordName, const char* lineEnd) {
         auto container = std::make_unique<TM>();
         const std::string path(container->ResourcesFolder());
-        std::string error;
-        if (!container->LoadStored(path, error)) {
-            LogMissing(error, recordName, path, lineEnd);
+        if (const engine::Result<void> loaded = container->LoadStored(path); !loaded) {
+            LogMissing(loaded.Error(), recordName, path, lineEnd);
             return nullptr;
         }
         return container;

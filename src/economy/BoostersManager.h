@@ -53,7 +53,7 @@ class BoostersManager : public engine::IInitializable {
     // BOOSTER_ORDER.
     const std::map<BoosterType, float>& BoosterRemainingSeconds() const { return _remainingSeconds; }
     // The table has an entry for the type and it is above 0.
-    bool IsBoosterRunning(BoosterType type) const;
+    [[nodiscard]] bool IsBoosterRunning(BoosterType type) const;
 
     // Adds one full duration (DurationMinutes of the type's balance row); fires the start signal only
     // when the booster was idle. A type outside the table, or without a positive duration in the

@@ -56,7 +56,7 @@ class GameController : public engine::Component, public IActiveCameraSource {
     void ChangeCamera();
 
     // On exactly when the settings store's DEBUG_MODE_KEY holds 1.
-    bool IsDebugMode() const;
+    [[nodiscard]] bool IsDebugMode() const;
     void SetIsDebugMode(bool value);
 
     // The rate-us window's answers.

@@ -81,12 +81,12 @@ class OfflineGameController : public engine::Component {
     void OnApplicationPause(bool isPaused) override;
     void OnApplicationQuit() override;
 
-    bool IsOfflineMode() const { return _isOfflineMode; }
+    [[nodiscard]] bool IsOfflineMode() const { return _isOfflineMode; }
     // Called for every offline payment from now on, while this controller lives.
     [[nodiscard]] engine::Subscription AddPaymentListener(std::function<void(const Payment&)> listener) {
         return _paid.Add(std::move(listener));
     }
-    bool IsApplicationStarted() const { return _isApplicationStarted; }
+    [[nodiscard]] bool IsApplicationStarted() const { return _isApplicationStarted; }
 
     // Seconds per lap at this speed level; not positive from level 200 on.
     static float LapTime(int speedLevel);

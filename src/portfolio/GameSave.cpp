@@ -305,19 +305,14 @@ std::string GameSave::Serialize(const GameSaveData& data) {
     return out;
 }
 
-std::optional<GameSaveData> GameSave::TryParse(std::string_view text, std::string* error) {
+engine::Result<GameSaveData> GameSave::TryParse(std::string_view text) {
     try {
         return ReadSave(json::parse(text));
     } catch (const json::exception& e) {
-        if (error != nullptr) {
-            *error = e.what();
-        }
+        return engine::Fail(e.what());
     } catch (const SaveFormatError& e) {
-        if (error != nullptr) {
-            *error = e.what();
-        }
+        return engine::Fail(e.what());
     }
-    return std::nullopt;
 }
 
 }  // namespace zrv

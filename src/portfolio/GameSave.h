@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "portfolio/MapToken.h"
 
 namespace zrv {
@@ -32,11 +33,11 @@ class GameSave {
     // The file text. A vehicle with a non-finite number has no JSON form: it is left out, with a log line.
     static std::string Serialize(const GameSaveData& data);
 
-    // Reads a save text. Unknown keys are ignored and missing keys keep their defaults. Returns none
-    // and says why in `error` when the text is not JSON, a value has the wrong type, "Money" is not a
-    // decimal number or an integer does not fit its field. A vehicle whose numbers do not fit a finite
-    // float is dropped with a log line; the rest of the file still loads.
-    static std::optional<GameSaveData> TryParse(std::string_view text, std::string* error = nullptr);
+    // Reads a save text. Unknown keys are ignored and missing keys keep their defaults. Fails, saying
+    // why, when the text is not JSON, a value has the wrong type, "Money" is not a decimal number or an
+    // integer does not fit its field. A vehicle whose numbers do not fit a finite float is dropped with a
+    // log line; the rest of the file still loads.
+    static engine::Result<GameSaveData> TryParse(std::string_view text);
 
     // A float as the file writes it: "%.9g", with ".0" added to integral values so that -0 stays a
     // float and keeps its sign.

@@ -55,8 +55,8 @@ PortfolioManager::PortfolioManager(Dependencies dependencies)
         _dependencies.Clock = [] { return std::chrono::system_clock::now(); };
     }
     if (!_dependencies.WriteFile) {
-        _dependencies.WriteFile = [](const fs::path& path, std::string_view contents, std::string* error) {
-            return engine::AtomicFile::Write(path, contents, error);
+        _dependencies.WriteFile = [](const fs::path& path, std::string_view contents) {
+            return engine::AtomicFile::Write(path, contents);
         };
     }
     ReadSaveFile();
@@ -156,9 +156,8 @@ void PortfolioManager::StartSaveThread() {
 
 void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot) {
     const std::string text = GameSave::Serialize(snapshot);
-    std::string error;
-    if (!_dependencies.WriteFile(_saveFile, text, &error)) {
-        engine::Log::Error("Game save failed: {}", error);
+    if (const engine::Result<void> written = _dependencies.WriteFile(_saveFile, text); !written) {
+        engine::Log::Error("Game save failed: {}", written.Error());
         return;
     }
     const auto elapsed = std::chrono::steady_clock::now() - _saveStartedAt;
@@ -221,20 +220,21 @@ void PortfolioManager::ReadSaveFile() {
         _level.Set(1);
         return;
     }
-    std::string error = "the file cannot be read";
-    const std::optional<GameSaveData> data = text ? GameSave::TryParse(*text, &error) : std::nullopt;
-    if (!data) {
-        KeepCorruptFileAside(error);
+    const engine::Result<GameSaveData> read =
+        text ? GameSave::TryParse(*text) : engine::Fail("the file cannot be read");
+    if (!read) {
+        KeepCorruptFileAside(read.Error());
         _level.Set(1);
         return;
     }
-    _money.Set(*zrv::Money::TryParse(data->Money));  // the reader checked it
-    _level.Set(data->Level < 2 ? 1 : data->Level);
-    _experience.Set(data->Experience);
-    _offlineModeStartTime = data->OfflineModeStartTime;
-    _lastOpenedLocation = data->LastOpenedLocation;
-    _maps.reserve(data->Maps.size());
-    for (const MapToken& map : data->Maps) {
+    const GameSaveData& data = read.Value();
+    _money.Set(*zrv::Money::TryParse(data.Money));  // the reader checked it
+    _level.Set(data.Level < 2 ? 1 : data.Level);
+    _experience.Set(data.Experience);
+    _offlineModeStartTime = data.OfflineModeStartTime;
+    _lastOpenedLocation = data.LastOpenedLocation;
+    _maps.reserve(data.Maps.size());
+    for (const MapToken& map : data.Maps) {
         _maps.push_back(std::make_shared<MapToken>(map));
     }
     engine::Log::Info("Game save has been loaded.");

@@ -14,6 +14,7 @@
 
 #include "common/Money.h"
 #include "engine/EngineFwd.h"
+#include "engine/core/Result.h"
 #include "engine/reactive/ObservableValue.h"
 #include "engine/reactive/Subscription.h"
 #include "portfolio/GameSave.h"
@@ -48,7 +49,7 @@ class PortfolioManager {
 
     // Writes a whole file; the default replaces it atomically (engine::AtomicFile::Write).
     using FileWriter =
-        std::function<bool(const std::filesystem::path& path, std::string_view contents, std::string* error)>;
+        std::function<engine::Result<void>(const std::filesystem::path& path, std::string_view contents)>;
 
     // What a portfolio runs on. The game application fills these from the engine and the game balance.
     struct Dependencies {
@@ -106,7 +107,7 @@ class PortfolioManager {
     // waiting when the portfolio goes is written before it does.
     void Save();
     // True while the save thread writes.
-    bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
     // Blocks until the running save (if any) has finished.
     void WaitForSave();
     // The state a save would write now.
@@ -120,15 +121,15 @@ class PortfolioManager {
     const std::filesystem::path& SaveFilePath() const { return _saveFile; }
 
     // The settings-backed flags. Writes are not flushed; the store persists them at its own pace.
-    bool IsPlayerRatedGame() const;
+    [[nodiscard]] bool IsPlayerRatedGame() const;
     void SetIsPlayerRatedGame(bool value);
     int LastRateUsLevel() const;
     void SetLastRateUsLevel(int value);
     int LastRate() const;
     void SetLastRate(int value);
-    bool CarEverBoosted() const;
+    [[nodiscard]] bool CarEverBoosted() const;
     void SetCarEverBoosted(bool value);
-    bool CarEverRescued() const;
+    [[nodiscard]] bool CarEverRescued() const;
     void SetCarEverRescued(bool value);
 
     // OfflineModeStartTime's form: 100-ns ticks since 0001-01-01 00:00 UTC in bits 0 to 61, bit 63 set
@@ -144,7 +145,7 @@ class PortfolioManager {
     void RemoveStaleTemporaryFiles();
     void StartSaveThread();
     void WriteOnSaveThread(const GameSaveData& snapshot);
-    bool ReadFlag(const char* key) const;
+    [[nodiscard]] bool ReadFlag(const char* key) const;
 
     Dependencies _dependencies;
     std::filesystem::path _saveDirectory;

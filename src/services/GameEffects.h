@@ -29,12 +29,12 @@ class GameEffects : public engine::Component {
     void SetMusicEnabled(bool value);
     void SetVibrationEnabled(bool value);
 
-    bool IsSoundsEnabled() const { return _isSoundsEnabled; }
-    bool IsMusicEnabled() const { return _isMusicEnabled; }
-    bool IsVibrationEnabled() const { return _isVibrationEnabled; }
+    [[nodiscard]] bool IsSoundsEnabled() const { return _isSoundsEnabled; }
+    [[nodiscard]] bool IsMusicEnabled() const { return _isMusicEnabled; }
+    [[nodiscard]] bool IsVibrationEnabled() const { return _isVibrationEnabled; }
 
   private:
-    bool ReadSetting(const char* key) const;
+    [[nodiscard]] bool ReadSetting(const char* key) const;
     void StoreSetting(const char* key, bool value);
     void PlayCurrentLocationMusic();
 

@@ -40,7 +40,7 @@ class RewardedAdsController final : public IAdsController, public engine::IIniti
 
     void Initialize() override;
 
-    bool IsRewardedVideoAvailable() const override;
+    [[nodiscard]] bool IsRewardedVideoAvailable() const override;
     engine::Subscription AddRewardedVideoLoadedListener(std::function<void()> listener) override;
     void TryShowRewardedVideo(const std::string& placement, std::function<void(AdState)> handler) override;
 

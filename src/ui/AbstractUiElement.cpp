@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "engine/di/Container.h"
-#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Scheduler.h"
@@ -54,11 +53,6 @@ std::string AbstractUiElement::Description() const {
 
 std::string AbstractUiElement::KindName() const {
     return TypeNames::Of(typeid(*this));
-}
-
-bool AbstractUiElement::FailInit(std::string_view reason) const {
-    engine::Log::Error("{} cannot be initialised: {}", Description(), reason);
-    return false;
 }
 
 void AbstractUiElement::CloseAndReport(std::function<void(bool)> onClosed, bool result) {

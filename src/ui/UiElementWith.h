@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "engine/core/Result.h"
 #include "ui/AbstractUiElement.h"
 #include "ui/AbstractUiSetup.h"
 #include "ui/TypeNames.h"
@@ -21,11 +22,11 @@ class UiElementWith : public AbstractUiElement {
     static_assert(std::is_base_of_v<AbstractUiSetup, TSetup>);
 
   public:
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) final {
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) final {
         std::shared_ptr<TSetup> own = std::dynamic_pointer_cast<TSetup>(setup);
         if constexpr (Use == SetupUse::Required) {
             if (!own) {
-                return FailInit("its setup is missing or not a " + TypeNames::Of(typeid(TSetup)));
+                return engine::Fail("its setup is missing or not a " + TypeNames::Of(typeid(TSetup)));
             }
         }
         return Initialize(std::move(own));
@@ -35,7 +36,7 @@ class UiElementWith : public AbstractUiElement {
     UiElementWith() = default;
 
     // Init with the element's own record, as Init describes it.
-    virtual bool Initialize(std::shared_ptr<TSetup> setup) = 0;
+    virtual engine::Result<void> Initialize(std::shared_ptr<TSetup> setup) = 0;
 };
 
 }  // namespace zrv

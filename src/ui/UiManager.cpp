@@ -88,7 +88,8 @@ AbstractUiElement* UiManager::CreateFrom(const UiViewPrefab& prefab, CanvasType 
 
 AbstractUiElement* UiManager::Open(AbstractUiElement& element,
                                    const std::shared_ptr<AbstractUiSetup>& setup) {
-    if (!element.Init(setup)) {
+    if (const engine::Result<void> initialised = element.Init(setup); !initialised) {
+        engine::Log::Error("{} cannot be initialised: {}", element.Description(), initialised.Error());
         // The element cannot run with this setup: it leaves without a trace rather than half-working.
         Remove(element);
         element.GetGameObject().GetScene().Destroy(element.GetGameObject());

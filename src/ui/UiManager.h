@@ -87,7 +87,7 @@ class UiManager : public engine::Component {
 
     // The open elements, oldest first (entries whose element is gone are left out).
     std::vector<AbstractUiElement*> OpenElements() const;
-    bool IsOpen(const AbstractUiElement& element) const;
+    [[nodiscard]] bool IsOpen(const AbstractUiElement& element) const;
 
   private:
     struct Entry {
@@ -96,12 +96,12 @@ class UiManager : public engine::Component {
     };
 
     template <typename T>
-    static bool IsKind(const AbstractUiElement& element) {
+    [[nodiscard]] static bool IsKind(const AbstractUiElement& element) {
         return dynamic_cast<const T*>(&element) != nullptr;
     }
 
     // Not destroyed, neither by the manager nor by other means.
-    static bool Exists(const AbstractUiElement& element);
+    [[nodiscard]] static bool Exists(const AbstractUiElement& element);
     // The first element of the stack that matches; entries whose element was deleted are dropped first.
     AbstractUiElement* FindFirst(const std::function<bool(const AbstractUiElement&)>& matches) const;
     AbstractUiElement* CreateFrom(const UiViewPrefab& prefab, CanvasType layer);

@@ -18,7 +18,7 @@ class VideoGate {
              bool isRecheckedOnLoad);
     // Stops waiting: a later load notice changes nothing. The window calls it when it closes.
     void Disarm() { _listener.Dispose(); }
-    bool IsWaiting() const { return _listener.IsActive(); }
+    [[nodiscard]] bool IsWaiting() const { return _listener.IsActive(); }
 
   private:
     void OnVideoLoaded();

@@ -52,7 +52,7 @@ class LocationsManager : public engine::Component {
     std::shared_ptr<MapToken> GetMapData(const std::string& locationName);
     const LocationTemplate* FindTemplate(std::string_view locationName) const;
     void PutAwayCurrentLocation();
-    bool CreateLocation(const LocationTemplate& locationTemplate);
+    [[nodiscard]] bool CreateLocation(const LocationTemplate& locationTemplate);
 
     engine::SignalBus* _signalBus = nullptr;
     engine::Container* _container = nullptr;

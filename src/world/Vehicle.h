@@ -83,13 +83,13 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
 
     IVehicleAI& AI() const { return *_ai; }
     zrv::Location* Location() const { return _location; }
-    bool IsAlive() const { return _isAlive; }
-    bool IsSuspended() const { return _isSuspended; }
-    bool IsOnStart() const { return _isOnStart; }
+    [[nodiscard]] bool IsAlive() const { return _isAlive; }
+    [[nodiscard]] bool IsSuspended() const { return _isSuspended; }
+    [[nodiscard]] bool IsOnStart() const { return _isOnStart; }
     int32_t CurrentMeshIndex() const { return _currentMeshIndex; }
     float CurrentHp() const { return _currentHp; }
     float Durability() const { return _durability; }
-    bool IsTapCooldown() const { return _isTapCooldown; }
+    [[nodiscard]] bool IsTapCooldown() const { return _isTapCooldown; }
 
   protected:
     Vehicle() = default;
@@ -101,7 +101,7 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     void Die();
     void ReturnToTrack();
     void OnBoosterStateChanged(const BoosterStateChangedSignal& signal);
-    bool IsDurabilityBoosterActive() const;
+    [[nodiscard]] bool IsDurabilityBoosterActive() const;
     void SetBodyMaterial(const std::string& material);
     void SetTrailsEnabled(bool enabled);
     engine::Scheduler& GetScheduler() const;

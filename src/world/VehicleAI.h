@@ -92,11 +92,11 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     // Speed of the body, m/s.
     float Velocity() const override;
 
-    bool IsOnGround() const override { return _isOnGround; }
-    bool IsInvulnerable() const override { return _isInvulnerable; }
+    [[nodiscard]] bool IsOnGround() const override { return _isOnGround; }
+    [[nodiscard]] bool IsInvulnerable() const override { return _isInvulnerable; }
     int32_t CurrentNode() const override { return _currentNode; }
-    bool IsOnStartingPath() const override { return _isOnStartingPath; }
-    bool IsOnBoost() const { return _isOnBoost; }
+    [[nodiscard]] bool IsOnStartingPath() const override { return _isOnStartingPath; }
+    [[nodiscard]] bool IsOnBoost() const { return _isOnBoost; }
     float CurrentMaxSpeed() const { return _currentMaxSpeed; }
     float CurrentTorque() const { return _torque; }
     WheelState GetWheelState(int index) const { return _wheelStates[index]; }

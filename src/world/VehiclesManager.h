@@ -49,7 +49,7 @@ class VehiclesManager final {
     // signals.
     void Construct(engine::SignalBus& signalBus);
 
-    bool IsCooldown() const { return _isCooldown; }
+    [[nodiscard]] bool IsCooldown() const { return _isCooldown; }
     Vehicle* LastSpawnedVehicle() const { return _lastSpawnedVehicle; }
 
   private:

@@ -55,11 +55,10 @@ void ExpectSameCar(const VehicleToken& actual, const VehicleToken& expected, flo
 std::vector<VehicleToken> SavedVehicles(const std::filesystem::path& saveFile, const std::string& track) {
     std::ifstream in(saveFile);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string error;
-    const std::optional<zrv::GameSaveData> save = zrv::GameSave::TryParse(text, &error);
-    EXPECT_TRUE(save.has_value()) << error;
+    const engine::Result<zrv::GameSaveData> save = zrv::GameSave::TryParse(text);
+    EXPECT_TRUE(save) << save.Error();
     if (save) {
-        for (const zrv::MapToken& map : save->Maps) {
+        for (const zrv::MapToken& map : save.Value().Maps) {
             if (map.MapName == track) {
                 return map.Vehicles.value_or(std::vector<VehicleToken>{});
             }

@@ -115,13 +115,13 @@ TEST(GameSaveFloats, EveryFiniteFloatReadsBackToTheSameBits) {
         data.Maps[0].Vehicles->push_back(
             Vehicle(0, false, values[i], values[i + 1], values[i + 2], values[i + 3]));
     }
-    std::string error;
-    const std::optional<GameSaveData> back = GameSave::TryParse(GameSave::Serialize(data), &error);
-    ASSERT_TRUE(back.has_value()) << error;
-    ASSERT_EQ(back->Maps[0].Vehicles->size(), data.Maps[0].Vehicles->size());
+    const engine::Result<GameSaveData> read = GameSave::TryParse(GameSave::Serialize(data));
+    ASSERT_TRUE(read) << read.Error();
+    const GameSaveData& back = read.Value();
+    ASSERT_EQ(back.Maps[0].Vehicles->size(), data.Maps[0].Vehicles->size());
     for (size_t i = 0; i < data.Maps[0].Vehicles->size(); ++i) {
         const VehicleToken& want = (*data.Maps[0].Vehicles)[i];
-        const VehicleToken& got = (*back->Maps[0].Vehicles)[i];
+        const VehicleToken& got = (*back.Maps[0].Vehicles)[i];
         ASSERT_EQ(Bits(got.PositionX), Bits(want.PositionX)) << want.PositionX;
         ASSERT_EQ(Bits(got.PositionY), Bits(want.PositionY)) << want.PositionY;
         ASSERT_EQ(Bits(got.PositionZ), Bits(want.PositionZ)) << want.PositionZ;
@@ -171,10 +171,11 @@ TEST_P(PortfolioSaveFiles, LoadsOrKeepsAsideAndKeepsSaving) {
     portfolio->Save();
     portfolio->WaitForSave();
     const std::string written = ReadSaveFile();
-    const std::optional<GameSaveData> reread = GameSave::TryParse(written);
-    ASSERT_TRUE(reread.has_value()) << written;
-    EXPECT_EQ(reread->Money, c.Money);
-    EXPECT_EQ(reread->Level, c.Level);
+    const engine::Result<GameSaveData> read = GameSave::TryParse(written);
+    ASSERT_TRUE(read) << written;
+    const GameSaveData& reread = read.Value();
+    EXPECT_EQ(reread.Money, c.Money);
+    EXPECT_EQ(reread.Level, c.Level);
     if (c.IsCorrupt) {
         EXPECT_EQ(written.rfind("{\"Money\":\"0\",\"Experience\":0,\"Level\":1,\"Maps\":[],", 0), 0u)
             << written;
@@ -280,11 +281,12 @@ TEST_F(PortfolioSave, VehiclesWithNonFiniteNumbersAreNotWritten) {
         Log.Contains("Vehicle 1 of map \"Track\" has a position or rotation that is not finite; not saved."));
     EXPECT_TRUE(
         Log.Contains("Vehicle 2 of map \"Track\" has a position or rotation that is not finite; not saved."));
-    const std::optional<GameSaveData> back = GameSave::TryParse(ReadSaveFile());
-    ASSERT_TRUE(back.has_value());
-    ASSERT_EQ(back->Maps[0].Vehicles->size(), 2u);
-    EXPECT_EQ((*back->Maps[0].Vehicles)[0].NextWaypointIndex, 1);
-    EXPECT_EQ((*back->Maps[0].Vehicles)[1].NextWaypointIndex, 4);
+    const engine::Result<GameSaveData> read = GameSave::TryParse(ReadSaveFile());
+    ASSERT_TRUE(read) << read.Error();
+    const GameSaveData& back = read.Value();
+    ASSERT_EQ(back.Maps[0].Vehicles->size(), 2u);
+    EXPECT_EQ((*back.Maps[0].Vehicles)[0].NextWaypointIndex, 1);
+    EXPECT_EQ((*back.Maps[0].Vehicles)[1].NextWaypointIndex, 4);
     // The record in memory keeps all four: only the file leaves them out.
     EXPECT_EQ(map->Vehicles->size(), 4u);
 }
@@ -294,20 +296,20 @@ TEST_F(PortfolioSave, NamesThatAreNotUtf8StillWriteAFileThatParses) {
     portfolio->UpdateMapData(MapToken::CreateNew(std::string("Bad\xff\x01Name")));
     portfolio->Save();
     portfolio->WaitForSave();
-    const std::optional<GameSaveData> back = GameSave::TryParse(ReadSaveFile());
-    ASSERT_TRUE(back.has_value()) << ReadSaveFile();
-    EXPECT_EQ(back->Maps[0].MapName, "Bad\xef\xbf\xbd\x01Name");
+    const engine::Result<GameSaveData> read = GameSave::TryParse(ReadSaveFile());
+    ASSERT_TRUE(read) << ReadSaveFile();
+    const GameSaveData& back = read.Value();
+    EXPECT_EQ(back.Maps[0].MapName, "Bad\xef\xbf\xbd\x01Name");
 }
 
 TEST_F(PortfolioSave, AFailedWriteIsLoggedAndTheNextSaveWrites) {
     int calls = 0;
     auto portfolio =
-        MakePortfolio([&](const std::filesystem::path& path, std::string_view text, std::string* error) {
+        MakePortfolio([&](const std::filesystem::path& path, std::string_view text) -> engine::Result<void> {
             if (++calls == 1) {
-                *error = "disk full";
-                return false;
+                return engine::Fail("disk full");
             }
-            return engine::AtomicFile::Write(path, text, error);
+            return engine::AtomicFile::Write(path, text);
         });
     portfolio->Save();
     portfolio->WaitForSave();
@@ -317,7 +319,7 @@ TEST_F(PortfolioSave, AFailedWriteIsLoggedAndTheNextSaveWrites) {
     portfolio->Save();
     portfolio->WaitForSave();
     EXPECT_TRUE(Log.ContainsFragment("Game saved. Time taken: "));
-    EXPECT_TRUE(GameSave::TryParse(ReadSaveFile()).has_value());
+    EXPECT_TRUE(GameSave::TryParse(ReadSaveFile()));
 }
 
 TEST_F(PortfolioSave, TemporaryFilesLeftByACrashAreRemovedAtSetUp) {

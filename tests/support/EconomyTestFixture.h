@@ -99,10 +99,9 @@ class EconomyFixture : public ::testing::Test {
         d.Scheduler = &Engine.GetScheduler();
         d.Settings = [this]() -> engine::SettingsStore& { return Settings; };
         d.Experience = [this] { return LevelTerms; };
-        d.WriteFile = [this](const std::filesystem::path& path, std::string_view contents,
-                             std::string* error) {
+        d.WriteFile = [this](const std::filesystem::path& path, std::string_view contents) {
             ++SaveWrites;
-            return engine::AtomicFile::Write(path, contents, error);
+            return engine::AtomicFile::Write(path, contents);
         };
         Portfolio = std::make_unique<PortfolioManager>(std::move(d));
 

@@ -85,14 +85,14 @@ class PortfolioFixture : public ::testing::Test {
 class GatedWriter {
   public:
     PortfolioManager::FileWriter Writer() {
-        return [this](const std::filesystem::path& path, std::string_view contents, std::string* error) {
+        return [this](const std::filesystem::path& path, std::string_view contents) {
             {
                 std::unique_lock lock(_mutex);
                 _contents.emplace_back(contents);
                 _changed.notify_all();
                 _changed.wait(lock, [this] { return _isOpen; });
             }
-            return engine::AtomicFile::Write(path, contents, error);
+            return engine::AtomicFile::Write(path, contents);
         };
     }
 

@@ -45,10 +45,9 @@ class WorldSpaceScene {
             "children": [{"name": "Text", "rect": {"stretch": true},
                           "widgets": [{"type": "Text", "text": ")" +
                                  labelText + R"(", "color": "red"}]}]})";
-        std::string error;
-        std::optional<engine::Template> layout = engine::UiLayoutLoader::Parse(text, "test layout", &error);
-        EXPECT_TRUE(layout.has_value()) << error;
-        return layout.value_or(engine::Template{});
+        engine::Result<engine::Template> layout = engine::UiLayoutLoader::Parse(text, "test layout");
+        EXPECT_TRUE(layout) << layout.Error();
+        return layout ? std::move(layout).Value() : engine::Template{};
     }
     // One second up to 2 units, the fly curve rising to 0.5 and the text fading out, both in straight lines.
     static zrv::FlyOffTextTemplate::Description Flight() {
@@ -62,11 +61,9 @@ class WorldSpaceScene {
         return d;
     }
     static engine::Template FlyOffTemplate(const std::string& labelText = "0") {
-        std::string error;
-        std::optional<engine::Template> built =
-            zrv::FlyOffTextTemplate::Build(Flight(), Layout(labelText), &error);
-        EXPECT_TRUE(built.has_value()) << error;
-        return built.value_or(engine::Template{});
+        engine::Result<engine::Template> built = zrv::FlyOffTextTemplate::Build(Flight(), Layout(labelText));
+        EXPECT_TRUE(built) << built.Error();
+        return built ? std::move(built).Value() : engine::Template{};
     }
 
     // Builds and wakes the scene; `build` adds scene objects before dependencies are filled in.

@@ -24,9 +24,9 @@ class NoteElement final : public zrv::UiElementWith<NoteSetup, Use> {
   public:
     std::vector<std::string> Seen;
 
-    bool Initialize(std::shared_ptr<NoteSetup> setup) override {
+    engine::Result<void> Initialize(std::shared_ptr<NoteSetup> setup) override {
         Seen.push_back(setup ? setup->Note : "-");
-        return true;
+        return {};
     }
 };
 using RequiredNote = NoteElement<SetupUse::Required>;

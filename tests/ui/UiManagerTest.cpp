@@ -27,13 +27,13 @@ class RecordingElement : public zrv::AbstractUiElement {
   public:
     std::vector<std::string> Inits;
 
-    bool Init(const std::shared_ptr<zrv::AbstractUiSetup>& setup) override {
+    engine::Result<void> Init(const std::shared_ptr<zrv::AbstractUiSetup>& setup) override {
         auto note = std::dynamic_pointer_cast<NoteSetup>(setup);
         if (setup && !note) {
-            return FailInit("it needs a NoteSetup");
+            return engine::Fail("it needs a NoteSetup");
         }
         Inits.push_back(note ? note->Note : "-");
-        return true;
+        return {};
     }
 };
 class NoteWindow : public RecordingElement {};
@@ -41,7 +41,7 @@ class DerivedNoteWindow final : public NoteWindow {};
 class PanelWindow final : public RecordingElement {};
 class UnlistedWindow final : public zrv::AbstractUiElement {
   public:
-    bool Init(const std::shared_ptr<zrv::AbstractUiSetup>&) override { return true; }
+    engine::Result<void> Init(const std::shared_ptr<zrv::AbstractUiSetup>&) override { return {}; }
 };
 class TestEffect final : public zrv::AbstractVisualEffect {};
 

@@ -10,7 +10,7 @@ class AdDiagnosticsView {
   public:
     // Draws the screen when `ads` is the local service and shows it; true while it is on screen (clicks
     // then belong to it, not to the game).
-    bool Draw(engine::IRewardedAdService& ads, int widthPixels, int heightPixels);
+    [[nodiscard]] bool Draw(engine::IRewardedAdService& ads, int widthPixels, int heightPixels);
 };
 
 }  // namespace app

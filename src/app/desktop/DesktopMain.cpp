@@ -16,13 +16,13 @@
 #include "app/desktop/WorldCanvasView.h"
 #include "app/desktop/WorldView.h"
 #include "app/headless/CommandLine.h"
-#include "game/GameApplication.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
 #include "engine/log/Log.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "game/GameApplication.h"
 
 namespace app {
 namespace {
@@ -207,9 +207,9 @@ int RunDesktop(const HeadlessOptions& options) {
 
             if (stopAfterSeconds >= 0.0 && engine.Time() >= stopAfterSeconds) {
                 if (options.ScreenshotPath) {
-                    std::string error;
-                    if (!SaveScreenshot(*options.ScreenshotPath, width, height, &error)) {
-                        engine::Log::Error("Screenshot not written: {}", error);
+                    const engine::Result<void> saved = SaveScreenshot(*options.ScreenshotPath, width, height);
+                    if (!saved) {
+                        engine::Log::Error("Screenshot not written: {}", saved.Error());
                         exitCode = 1;
                     }
                 }

@@ -17,7 +17,7 @@ class UiView {
     bool Draw(engine::Scene& scene, ImDrawList& drawList, int widthPixels, int heightPixels,
               const engine::Vector2* clickPixels);
     // The click of the last Draw pressed a button.
-    bool HasPressedButton() const { return _hasPressedButton; }
+    [[nodiscard]] bool HasPressedButton() const { return _hasPressedButton; }
 
   private:
     void DrawWidget(engine::GameObject& object, const engine::Canvas& canvas, ImDrawList& drawList,

@@ -30,7 +30,7 @@ class WorldView {
         float Color[3];
     };
 
-    bool EnsureProgram();
+    [[nodiscard]] bool EnsureProgram();
     void AddTriangle(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c,
                      const engine::Vector3& baseColor);
     void AddMesh(const engine::MeshCollider& mesh);

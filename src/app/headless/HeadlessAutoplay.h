@@ -50,9 +50,9 @@ class HeadlessAutoplay {
     void Look(engine::Container& container);
     void Sample(engine::Container& container);
     void Act(engine::Container& container);
-    bool AnswerWindows(zrv::UiManager& ui, const zrv::PortfolioManager& portfolio);
+    [[nodiscard]] bool AnswerWindows(zrv::UiManager& ui, const zrv::PortfolioManager& portfolio);
     // Takes `window`'s video button once it can be pressed, or closes it after the wait.
-    bool Answer(const zrv::AbstractUiElement* window, const char* video, const char* close);
+    [[nodiscard]] bool Answer(const zrv::AbstractUiElement* window, const char* video, const char* close);
     // On the map: the go-to button of a track open and never visited, else the close button.
     void ChooseLocation(const zrv::GlobalMapWindow& map, const zrv::PortfolioManager& portfolio);
 

@@ -31,7 +31,7 @@ class HeadlessPause {
 
   private:
     void GoToBackgroundAndBack();
-    bool TryCloseWelcomeBackWindow();
+    [[nodiscard]] bool TryCloseWelcomeBackWindow();
 
     engine::Engine& _engine;
     engine::VirtualDeviceClock& _clock;

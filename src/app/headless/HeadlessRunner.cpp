@@ -133,9 +133,10 @@ int HeadlessRunner::Run() {
                       static_cast<double>(frame) / 60.0, wallSeconds);
 
     if (_options.ReportPath) {
-        std::string error;
-        if (!engine::AtomicFile::Write(*_options.ReportPath, report.dump(2) + "\n", &error)) {
-            std::fprintf(stderr, "zorvane: cannot write the report: %s\n", error.c_str());
+        const engine::Result<void> written =
+            engine::AtomicFile::Write(*_options.ReportPath, report.dump(2) + "\n");
+        if (!written) {
+            std::fprintf(stderr, "zorvane: cannot write the report: %s\n", written.Error().c_str());
             return 1;
         }
     }

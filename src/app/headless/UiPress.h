@@ -11,10 +11,10 @@ struct AutoplayCounters;
 namespace UiPress {
 
 // The button widget at `path` below `root`.
-bool At(engine::GameObject& root, const char* path, AutoplayCounters& counters);
-bool Button(engine::Button& button, AutoplayCounters& counters);
+[[nodiscard]] bool At(engine::GameObject& root, const char* path, AutoplayCounters& counters);
+[[nodiscard]] bool Button(engine::Button& button, AutoplayCounters& counters);
 // Whether the object at `path` below `root` is shown.
-bool IsShown(engine::GameObject& root, const char* path);
+[[nodiscard]] bool IsShown(engine::GameObject& root, const char* path);
 
 }  // namespace UiPress
 

@@ -119,7 +119,7 @@ class SheetChecker {
     }
 
   private:
-    static bool IsBlank(Rows rows) {
+    [[nodiscard]] static bool IsBlank(Rows rows) {
         return std::all_of(rows.begin(), rows.end(), [](std::string_view row) {
             return std::all_of(row.begin(), row.end(),
                                [](char c) { return c == ' ' || c == '\t' || c == ','; });

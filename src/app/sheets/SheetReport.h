@@ -36,7 +36,7 @@ struct SheetReport {
         Problems.push_back({Severity::Warning, line, std::move(text)});
     }
     void Fail(size_t line, std::string text) { Problems.push_back({Severity::Error, line, std::move(text)}); }
-    bool HasErrors() const;
+    [[nodiscard]] bool HasErrors() const;
     size_t ErrorCount() const;
 
     // "source:line: error: text" lines, then a one-line summary.

@@ -27,7 +27,7 @@ class SheetTable final : public ISheetTable {
 
     std::string_view Name() const override { return TConfig::NAME; }
     std::string_view ShortName() const override { return _shortName; }
-    bool IsMultiRecord() const override { return IS_MULTI_RECORD; }
+    [[nodiscard]] bool IsMultiRecord() const override { return IS_MULTI_RECORD; }
     zrv::SheetParserContainer* Container() override { return TConfig::Instance(); }
 
     Json ContainerRecords() override {

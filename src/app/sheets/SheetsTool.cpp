@@ -348,9 +348,8 @@ ExitCode SheetsTool::Import(const Options& options) {
     }
     const std::filesystem::path path = engine::Resources::PathOf(
         zrv::SheetParserContainer::SheetResource(std::string(table->Name()), target));
-    std::string error;
-    if (!engine::AtomicFile::Write(path, *sheet, &error)) {
-        _err << PROGRAM << ": " << path.string() << ": " << error << "\n";
+    if (const engine::Result<void> written = engine::AtomicFile::Write(path, *sheet); !written) {
+        _err << PROGRAM << ": " << path.string() << ": " << written.Error() << "\n";
         return ExitCode::FileError;
     }
     table->Reset();

@@ -26,36 +26,29 @@ std::unique_ptr<IAudioBackend> SdlMixerAudioBackend::CreateOrSilent(bool isHeadl
         Log::Info("Audio: headless, playing without sound.");
         return std::make_unique<SilentAudioBackend>();
     }
-    std::string error;
-    if (std::unique_ptr<SdlMixerAudioBackend> backend = TryOpen(&error)) {
+    Result<std::unique_ptr<SdlMixerAudioBackend>> opened = TryOpen();
+    if (opened) {
+        std::unique_ptr<SdlMixerAudioBackend> backend = std::move(opened).Value();
         const char* driver = SDL_GetCurrentAudioDriver();
         Log::Info("Audio: {} Hz, {} channel(s) on \"{}\".", backend->_sampleRate, backend->_channels,
                   driver != nullptr ? driver : "?");
         return backend;
     }
-    Log::Info("Audio device unavailable ({}); playing without sound.", error);
+    Log::Info("Audio device unavailable ({}); playing without sound.", opened.Error());
     return std::make_unique<SilentAudioBackend>();
 }
 
-std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::TryOpen(std::string* error) {
+Result<std::unique_ptr<SdlMixerAudioBackend>> SdlMixerAudioBackend::TryOpen() {
     if (g_isMixerOpen) {
-        if (error != nullptr) {
-            *error = "the mixer is already open";
-        }
-        return nullptr;
+        return Fail("the mixer is already open");
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error != nullptr) {
-            *error = SDL_GetError();
-        }
-        return nullptr;
+        return Fail(SDL_GetError());
     }
     if (Mix_OpenAudio(SYNTH_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
-        if (error != nullptr) {
-            *error = Mix_GetError();
-        }
+        Failure failure = Fail(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return failure;
     }
     int rate = 0;
     uint16_t format = 0;

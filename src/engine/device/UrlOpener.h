@@ -26,7 +26,7 @@ class UrlOpener final : public IUrlOpener {
 
     // Accepted addresses, in order.
     const std::vector<std::string>& OpenedUrls() const { return _opened; }
-    static bool IsAllowed(std::string_view url);
+    [[nodiscard]] static bool IsAllowed(std::string_view url);
 
   private:
     void ReapFinished();

@@ -21,7 +21,7 @@ struct LogEntry {
 // Receives log lines. Called on the thread that logged, under the log's lock: keep it short and never log
 // from inside a sink.
 class ILogSink {
-public:
+  public:
     virtual ~ILogSink() = default;
     virtual void Write(const LogEntry& entry) = 0;
 };
@@ -53,7 +53,7 @@ bool IsStderrEnabled();
 
 // Captures every log line while it lives; for tests.
 class LogCapture : public ILogSink {
-public:
+  public:
     LogCapture();
     ~LogCapture() override;
     LogCapture(const LogCapture&) = delete;
@@ -64,14 +64,14 @@ public:
     std::vector<LogEntry> Entries() const;
     std::vector<std::string> Lines() const;
     // True when some line equals `text` exactly.
-    bool Contains(std::string_view text) const;
+    [[nodiscard]] bool Contains(std::string_view text) const;
     // True when some line contains `fragment`.
-    bool ContainsFragment(std::string_view fragment) const;
+    [[nodiscard]] bool ContainsFragment(std::string_view fragment) const;
     size_t Count(std::string_view text) const;
     size_t ErrorCount() const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::vector<LogEntry> _entries;
 };

@@ -30,7 +30,7 @@ struct DownloadResult {
     long HttpStatus = 0;
     uint64_t Bytes = 0;
 
-    bool IsSuccess() const { return Error == DownloadError::None; }
+    [[nodiscard]] bool IsSuccess() const { return Error == DownloadError::None; }
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ class Rigidbody : public Component {
     uint32_t WheelGroundMask() const { return _wheelGroundMask; }
     void SetWheelGroundMask(uint32_t mask);
 
-    bool IsInWorld() const { return _isInWorld; }
+    [[nodiscard]] bool IsInWorld() const { return _isInWorld; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -19,9 +19,13 @@ std::unique_ptr<SettingsStore>& DefaultStore() {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file) : _file(std::move(file)) { Load(); }
+SettingsStore::SettingsStore(std::filesystem::path file) : _file(std::move(file)) {
+    Load();
+}
 
-SettingsStore::~SettingsStore() { Flush(); }
+SettingsStore::~SettingsStore() {
+    Flush();
+}
 
 SettingsStore& SettingsStore::Default() {
     std::unique_ptr<SettingsStore>& store = DefaultStore();
@@ -31,7 +35,9 @@ SettingsStore& SettingsStore::Default() {
     return *store;
 }
 
-void SettingsStore::ResetDefault() { DefaultStore().reset(); }
+void SettingsStore::ResetDefault() {
+    DefaultStore().reset();
+}
 
 void SettingsStore::FlushDefaultIfOpen() {
     if (DefaultStore()) {
@@ -49,7 +55,8 @@ void SettingsStore::Load() {
         // Keep the damaged file for inspection; start from defaults.
         std::error_code ec;
         std::filesystem::rename(_file, _file.string() + ".bad", ec);
-        Log::Error("Settings file {} is damaged; kept as {}.bad, using defaults.", _file.string(), _file.string());
+        Log::Error("Settings file {} is damaged; kept as {}.bad, using defaults.", _file.string(),
+                   _file.string());
         return;
     }
     for (const auto& [key, value] : json.items()) {
@@ -118,11 +125,10 @@ bool SettingsStore::Flush() {
         text = json.dump(2);
         _isDirty = false;
     }
-    std::string error;
-    if (!AtomicFile::Write(_file, text, &error)) {
+    if (const Result<void> written = AtomicFile::Write(_file, text); !written) {
         std::lock_guard lock(_mutex);
         _isDirty = true;
-        Log::Error("Cannot write the settings: {}", error);
+        Log::Error("Cannot write the settings: {}", written.Error());
         return false;
     }
     return true;

@@ -12,7 +12,7 @@ namespace engine {
 // pace (about once a second when something changed, and on pause and quit). Main thread; the lock only
 // guards against a flush from another thread.
 class SettingsStore {
-public:
+  public:
     explicit SettingsStore(std::filesystem::path file);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -25,19 +25,20 @@ public:
     // Flushes the process-wide store if it has been opened; never opens it.
     static void FlushDefaultIfOpen();
 
-    bool HasKey(const std::string& key) const;
+    [[nodiscard]] bool HasKey(const std::string& key) const;
     int GetInt(const std::string& key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    bool IsDirty() const;
-    // Writes the file if anything changed since the last flush. Returns false when the write failed.
+    [[nodiscard]] bool IsDirty() const;
+    // Writes the file if anything changed since the last flush. Returns false when the write failed; the
+    // failure is logged here and the changes are written at the next flush, so callers may ignore it.
     bool Flush();
 
     const std::filesystem::path& File() const { return _file; }
 
-private:
+  private:
     void Load();
 
     std::filesystem::path _file;

@@ -5,10 +5,10 @@
 
 namespace zrv {
 
-bool AbstractVisualEffect::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
+engine::Result<void> AbstractVisualEffect::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
     // The timers die with the effect, so one never fires for an effect that is gone.
     _autoCloseTimers.push_back(GetScheduler().After(AUTO_CLOSE_SECONDS, [this] { OnAutoCloseTimer(); }));
-    return true;
+    return {};
 }
 
 void AbstractVisualEffect::OnAutoCloseTimer() {

@@ -33,9 +33,9 @@ class BoosterButton : public engine::Component {
 
     float RemainingSeconds() const { return _remainingSeconds; }
     float TotalSeconds() const { return _totalSeconds; }
-    bool IsCountingDown() const { return _timerDisposable.IsActive(); }
+    [[nodiscard]] bool IsCountingDown() const { return _timerDisposable.IsActive(); }
     // Whether the button's object is shown.
-    bool IsShown() const;
+    [[nodiscard]] bool IsShown() const;
 
   private:
     void UpdateTimer(float dt);

@@ -102,10 +102,10 @@ class HUDController : public engine::Component {
     // The booster offer shown now, if any.
     BoosterButton* ShownBoosterButton() const;
     // Whether the layout had every widget the HUD needs.
-    bool IsComplete() const { return _isComplete; }
+    [[nodiscard]] bool IsComplete() const { return _isComplete; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void StartUp();
 
     void CheckWatchers();
@@ -136,7 +136,7 @@ class HUDController : public engine::Component {
     void TryDelayBoosterButtonShow();
     void ShowBoosterButton(BoosterButton& button);
 
-    static bool IsShown(const engine::GameObject* object);
+    [[nodiscard]] static bool IsShown(const engine::GameObject* object);
     static void SetShown(engine::GameObject* object, bool isShown);
     static void Replay(engine::GameObject* object);
 

@@ -42,7 +42,7 @@ class UpgradeButton : public engine::Component {
     engine::CallbackList<>& OnClick() { return _onClick; }
 
     // Whether the button accepts presses.
-    bool IsInteractable() const;
+    [[nodiscard]] bool IsInteractable() const;
     // The transform of the button's object.
     engine::RectTransform* ButtonTransform() const;
 
@@ -56,8 +56,8 @@ class UpgradeButton : public engine::Component {
     // The prefix, then `text`.
     void SetBoosterPanelTime(const std::string& text);
 
-    bool IsMaxedOut() const { return _isMaxedOut; }
-    bool IsEnoughMoney() const { return _isEnoughMoney; }
+    [[nodiscard]] bool IsMaxedOut() const { return _isMaxedOut; }
+    [[nodiscard]] bool IsEnoughMoney() const { return _isEnoughMoney; }
     WarningLevel CurrentWarningLevel() const { return _warningLevel; }
 
   private:

@@ -56,18 +56,18 @@ class TutorialController final : public engine::IInitializable {
     // The vehicle the finger follows (steps 4 and 5), or null.
     Vehicle* FingeredCar() const { return _fingeredCar; }
     // True while the 1-second loop runs.
-    bool IsRunning() const { return _tutorialLoop.IsActive(); }
+    [[nodiscard]] bool IsRunning() const { return _tutorialLoop.IsActive(); }
 
     // Boosted and rescued a vehicle, past level 1, and more than one unlocked location opened.
-    bool IsTutorialComplete() const;
+    [[nodiscard]] bool IsTutorialComplete() const;
 
   private:
     void OnTutorialTick();
-    bool TryStartUpgradeStep();
-    bool TryStartLevelUpStep();
-    bool TryStartSecondLocationStep();
-    bool TryStartBoostStep();
-    bool TryStartRescueStep();
+    [[nodiscard]] bool TryStartUpgradeStep();
+    [[nodiscard]] bool TryStartLevelUpStep();
+    [[nodiscard]] bool TryStartSecondLocationStep();
+    [[nodiscard]] bool TryStartBoostStep();
+    [[nodiscard]] bool TryStartRescueStep();
 
     void StartStep(int step);
     // Ends the step on screen: the finger hidden and put off the vehicle, the step's subscriptions gone.

@@ -26,7 +26,7 @@ class BoosterWindow final : public UiElementWith<BoosterWindowSetup> {
     // The placeholder of a description for the row's duration.
     static constexpr std::string_view DURATION_TAG = "{Duration}";
 
-    bool Initialize(std::shared_ptr<BoosterWindowSetup> setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<BoosterWindowSetup> setup) override;
 
     // Scene data: the picture (sprite name) of one kind's icon.
     void SetBoosterIcon(BoosterType type, std::string sprite);
@@ -39,7 +39,7 @@ class BoosterWindow final : public UiElementWith<BoosterWindowSetup> {
     static std::string FormatWholeNumber(float value);
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnGetPressed();
     void OnClosePressed();
 

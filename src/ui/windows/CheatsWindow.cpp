@@ -44,7 +44,7 @@ void CheatsWindow::Awake() {
     UpdateDebugModeText();
 }
 
-bool CheatsWindow::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
+engine::Result<void> CheatsWindow::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
     using Action = void (CheatsWindow::*)();
     static constexpr std::pair<const char*, Action> ACTIONS[] = {
         {ADD_1T_MONEY_BUTTON, &CheatsWindow::Add1TMoney},
@@ -59,13 +59,13 @@ bool CheatsWindow::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
     engine::GameObject& root = GetGameObject();
     auto* close = UiWidgets::Find<engine::Button>(root, CLOSE_BUTTON);
     if (close == nullptr || _debugModeText == nullptr) {
-        return FailInit("its layout lacks the close button or the debug mode text");
+        return engine::Fail("its layout lacks the close button or the debug mode text");
     }
     _clicks.Dispose();
     for (const auto& [path, action] : ACTIONS) {
         auto* button = UiWidgets::Find<engine::Button>(root, path);
         if (button == nullptr) {
-            return FailInit(path);
+            return engine::Fail(path);
         }
         _clicks.Add(button->OnClick().Add([this, action = action] {
             if (!IsClosing()) {
@@ -78,7 +78,7 @@ bool CheatsWindow::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
             GetUiManager().Hide(*this);
         }
     }));
-    return true;
+    return {};
 }
 
 void CheatsWindow::AddMoney(const Money& amount) {

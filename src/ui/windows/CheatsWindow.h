@@ -43,7 +43,7 @@ class CheatsWindow final : public AbstractUiElement {
 
     // Shows the debug mode as stored.
     void Awake() override;
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
 
     void Add1TMoney();
     void Add1KMoney();
@@ -56,7 +56,7 @@ class CheatsWindow final : public AbstractUiElement {
     void SwitchDebugMode();
 
     // On exactly when the key holds 1.
-    bool IsDebugMode() const;
+    [[nodiscard]] bool IsDebugMode() const;
 
   private:
     void UpdateDebugModeText();

@@ -40,7 +40,7 @@ class GlobalMapWindow final : public UiElementWith<GlobalMapWindowSetup, SetupUs
     static LocationPanel& CreatePanel(const engine::Template& panel, engine::GameObject& parent);
 
     void Awake() override;
-    bool Initialize(std::shared_ptr<GlobalMapWindowSetup> setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<GlobalMapWindowSetup> setup) override;
 
     const std::shared_ptr<GlobalMapWindowSetup>& Setup() const { return _setup; }
     const std::vector<LocationPanel*>& LocationPanels() const { return _locationPanels; }

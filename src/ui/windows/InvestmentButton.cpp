@@ -23,7 +23,7 @@ void InvestmentButton::Construct(const engine::Engine& engine) {
     _engine = &engine;
 }
 
-bool InvestmentButton::Initialize(std::shared_ptr<InvestmentButtonSetup> buttonSetup) {
+engine::Result<void> InvestmentButton::Initialize(std::shared_ptr<InvestmentButtonSetup> buttonSetup) {
     engine::GameObject& root = GetGameObject();
     _button = UiWidgets::Find<engine::Button>(root, BUTTON);
     _customSpacedParticles = UiWidgets::Find<engine::ParticleEffect>(root, PARTICLES);
@@ -32,10 +32,10 @@ bool InvestmentButton::Initialize(std::shared_ptr<InvestmentButtonSetup> buttonS
     const engine::Canvas* canvas =
         parent != nullptr ? parent->GetComponentInParent<engine::Canvas>() : nullptr;
     if (_button == nullptr || _rect == nullptr) {
-        return FailInit("its layout lacks the button or its own rect");
+        return engine::Fail("its layout lacks the button or its own rect");
     }
     if (canvas == nullptr) {
-        return FailInit("it is not placed on a canvas");
+        return engine::Fail("it is not placed on a canvas");
     }
     OnClick = std::move(buttonSetup->OnClick);
     _click = _button->OnClick().Add([this] { OnButtonClick(); });
@@ -46,7 +46,7 @@ bool InvestmentButton::Initialize(std::shared_ptr<InvestmentButtonSetup> buttonS
     _rect->AnchoredPosition = {0.0f, EDGE_FACTOR * _canvasMaxY};
     _referenceResolution = canvas->ReferenceResolution();
     _isFalling = true;
-    return true;
+    return {};
 }
 
 void InvestmentButton::Update(float dt) {

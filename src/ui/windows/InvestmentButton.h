@@ -28,7 +28,7 @@ class InvestmentButton final : public UiElementWith<InvestmentButtonSetup> {
     // The swing follows the engine's game time.
     void Construct(const engine::Engine& engine);
 
-    bool Initialize(std::shared_ptr<InvestmentButtonSetup> setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<InvestmentButtonSetup> setup) override;
     void Update(float dt) override;
 
     // Scene data: canvas units per second downwards, and the swing's angular speed in radians per second.

@@ -25,11 +25,11 @@ class InvestmentWindow final : public UiElementWith<InvestmentWindowSetup> {
     void InjectDependencies(engine::Container& container) override;
     void Construct(IAdsController& ads);
 
-    bool Initialize(std::shared_ptr<InvestmentWindowSetup> setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<InvestmentWindowSetup> setup) override;
     void OnHide() override { _videoGate.Disarm(); }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnGetPressed();
     void OnClosePressed();
 

@@ -25,14 +25,14 @@ class LevelUpWindow final : public UiElementWith<LevelUpWindowSetup> {
     void InjectDependencies(engine::Container& container) override;
     void Construct(IAdsController& ads);
 
-    bool Initialize(std::shared_ptr<LevelUpWindowSetup> setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<LevelUpWindowSetup> setup) override;
     void OnHide() override { _videoGate.Disarm(); }
 
     // The record of the current showing.
     const std::shared_ptr<LevelUpWindowSetup>& Setup() const { return _setup; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnClaimButtonClick();
     void OnCloseButtonClick();
 

@@ -8,9 +8,9 @@
 
 namespace zrv {
 
-bool RateUsWindow::Initialize(std::shared_ptr<RateUsWindowSetup> own) {
+engine::Result<void> RateUsWindow::Initialize(std::shared_ptr<RateUsWindowSetup> own) {
     if (!FindWidgets()) {
-        return FailInit("its layout lacks the close button, the stars, their fill or the text");
+        return engine::Fail("its layout lacks the close button, the stars, their fill or the text");
     }
     _setup = std::move(own);
     _rate = 0;
@@ -22,7 +22,7 @@ bool RateUsWindow::Initialize(std::shared_ptr<RateUsWindowSetup> own) {
             _starButtons[static_cast<size_t>(k - 1)]->OnClick().Add([this, k] { OnStarClick(k); }));
     }
     _text->SetText(INVITATION_TEXT);
-    return true;
+    return {};
 }
 
 bool RateUsWindow::FindWidgets() {

@@ -32,14 +32,14 @@ class RateUsWindow final : public UiElementWith<RateUsWindowSetup> {
     // Ratings up to this one are thanked for at once.
     static constexpr int32_t MAX_THANKED_RATE = 3;
 
-    bool Initialize(std::shared_ptr<RateUsWindowSetup> setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<RateUsWindowSetup> setup) override;
 
     const std::shared_ptr<RateUsWindowSetup>& Setup() const { return _setup; }
     // The last star pressed in this window, 0 for none.
     int32_t Rate() const { return _rate; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnStarClick(int32_t rate);
     void OnCloseClick();
     void SetFill(int32_t stars);

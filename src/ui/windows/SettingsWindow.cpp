@@ -23,9 +23,9 @@ void SettingsWindow::Construct(GameEffects& gameEffects, const engine::PointerIn
     _pointer = &pointer;
 }
 
-bool SettingsWindow::Initialize(std::shared_ptr<SettingsWindowSetup> setup) {
+engine::Result<void> SettingsWindow::Initialize(std::shared_ptr<SettingsWindowSetup> setup) {
     if (!FindWidgets()) {
-        return FailInit("its layout lacks a switch, the close button or the cheats button");
+        return engine::Fail("its layout lacks a switch, the close button or the cheats button");
     }
     _setup = std::move(setup);
     // Before the switches listen (they start on their first frame), so no setter is called.
@@ -50,7 +50,7 @@ bool SettingsWindow::Initialize(std::shared_ptr<SettingsWindowSetup> setup) {
         }
     });
     _cheatsButton->GetGameObject().SetActive(_cheatStep >= CHEAT_SEQUENCE_LENGTH);
-    return true;
+    return {};
 }
 
 bool SettingsWindow::FindWidgets() {

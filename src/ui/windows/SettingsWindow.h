@@ -40,7 +40,7 @@ class SettingsWindow final : public UiElementWith<SettingsWindowSetup, SetupUse:
     // The swipes of the cheat sequence are read from `pointer`.
     void Construct(GameEffects& gameEffects, const engine::PointerInput& pointer);
 
-    bool Initialize(std::shared_ptr<SettingsWindowSetup> setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<SettingsWindowSetup> setup) override;
     // The cheat unlock, one swipe a frame.
     void Update(float dt) override;
 
@@ -49,7 +49,7 @@ class SettingsWindow final : public UiElementWith<SettingsWindowSetup, SetupUse:
     size_t CheatStep() const { return _cheatStep; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnSwipe(engine::Vector2 direction);
     void OnCheatsButtonClick();
 

@@ -29,7 +29,7 @@ class WelcomeBackWindow final : public UiElementWith<WelcomeBackWindowSetup> {
     void InjectDependencies(engine::Container& container) override;
     void Construct(IAdsController& adsController);
 
-    bool Initialize(std::shared_ptr<WelcomeBackWindowSetup> setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<WelcomeBackWindowSetup> setup) override;
     void OnHide() override { _videoGate.Disarm(); }
     void OnApplicationPause(bool isPaused) override;
 
@@ -39,7 +39,7 @@ class WelcomeBackWindow final : public UiElementWith<WelcomeBackWindowSetup> {
     static std::string FormatOfflineTime(std::chrono::duration<double> offlineTime, float capHours);
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnClaimButtonClick();
     void OnCloseButtonClick();
 

@@ -40,7 +40,7 @@ class FlyOffText : public engine::Component, public engine::IPoolable<FlyOffText
     void OnDespawned() override;
     void Update(float dt) override;
 
-    bool IsAnimating() const { return _isAnimating; }
+    [[nodiscard]] bool IsAnimating() const { return _isAnimating; }
     float Progress() const { return _progress; }
     float FlyOffTime() const { return _flyOffTime; }
     engine::Text* Label() const { return _text; }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/physics/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
