@@ -7,6 +7,7 @@
 #include "common/AttributionTokens.h"
 #include "common/Money.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "economy/IGameWindows.h"
 #include "economy/UpgradesManager.h"

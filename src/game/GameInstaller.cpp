@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"

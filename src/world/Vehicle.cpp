@@ -4,6 +4,7 @@
 
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"
 #include "engine/physics/WheelCollider.h"

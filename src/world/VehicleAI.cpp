@@ -8,6 +8,7 @@
 #include "balance/VehiclesBalanceConfig.h"
 #include "common/GameLayers.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"

@@ -13,6 +13,7 @@
 #include "support/EconomyTestFixture.h"
 #include "ui/effects/MoneyReceivedEffect.h"
 #include "ui/windows/LevelUpWindow.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv::testing {
 namespace {

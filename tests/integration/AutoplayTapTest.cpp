@@ -6,6 +6,7 @@
 #include "app/headless/AutoplayCounters.h"
 #include "app/headless/VehicleTapper.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/GameController.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "portfolio/PortfolioManager.h"

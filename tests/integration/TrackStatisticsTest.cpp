@@ -9,6 +9,7 @@
 
 #include "app/headless/TrackStatistics.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Rigidbody.h"

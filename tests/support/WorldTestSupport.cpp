@@ -12,6 +12,7 @@
 #include "engine/time/Scheduler.h"
 #include "world/VehicleDescriptionReader.h"
 #include "world/VehiclePoolsInstaller.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv_test {
 

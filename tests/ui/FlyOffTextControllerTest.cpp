@@ -5,6 +5,7 @@
 #include "common/Money.h"
 #include "common/NumericsExtensions.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"

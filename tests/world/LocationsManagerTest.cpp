@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"

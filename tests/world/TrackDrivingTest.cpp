@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/signals/SignalBus.h"

@@ -9,6 +9,7 @@
 #include "balance/LocationsBalanceConfig.h"
 #include "common/GameLayers.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"

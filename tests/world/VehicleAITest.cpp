@@ -11,6 +11,7 @@
 #include "balance/VehiclesBalanceConfig.h"
 #include "common/GameLayers.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"

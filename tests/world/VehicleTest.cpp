@@ -15,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "support/WorldTestSupport.h"
 #include "world/Car.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv_test {
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "support/FakeLocations.h"
 #include "support/WorldTestSupport.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv_test {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "app/headless/UiPress.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/GameController.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"

@@ -6,6 +6,7 @@
 #include "balance/LocationBalance.h"
 #include "balance/LocationsBalanceConfig.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/UpgradesManager.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/log/Log.h"
