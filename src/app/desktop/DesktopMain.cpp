@@ -16,13 +16,14 @@
 #include "app/desktop/WorldCanvasView.h"
 #include "app/desktop/WorldView.h"
 #include "app/headless/CommandLine.h"
-#include "game/GameApplication.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
 #include "engine/log/Log.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
 
 namespace app {
 namespace {
@@ -218,6 +219,8 @@ int RunDesktop(const HeadlessOptions& options) {
             SDL_GL_SwapWindow(window.Handle);
         }
         game.Shutdown();
+        // Written while this process still holds the data directory.
+        zrv::PortfolioManager::Instance().FinishSaves();
     }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();

@@ -21,7 +21,7 @@ struct LogEntry {
 // Receives log lines. Called on the thread that logged, under the log's lock: keep it short and never log
 // from inside a sink.
 class ILogSink {
-public:
+  public:
     virtual ~ILogSink() = default;
     virtual void Write(const LogEntry& entry) = 0;
 };
@@ -29,7 +29,7 @@ public:
 // The engine log: info and error lines, fanned out to every registered sink. Thread-safe (the save thread
 // and download workers log too).
 class Log {
-public:
+  public:
     static void Info(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
@@ -48,11 +48,13 @@ public:
     // The stderr sink is on by default; headless runs and tests may turn it off.
     static void SetStderrEnabled(bool enabled);
     static bool IsStderrEnabled();
+    // Quiet: the stderr sink prints error lines only (a quiet run still says what went wrong).
+    static void SetStderrErrorsOnly(bool errorsOnly);
 };
 
 // Captures every log line while it lives; for tests.
 class LogCapture : public ILogSink {
-public:
+  public:
     LogCapture();
     ~LogCapture() override;
     LogCapture(const LogCapture&) = delete;
@@ -70,7 +72,7 @@ public:
     size_t ErrorCount() const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::vector<LogEntry> _entries;
 };
