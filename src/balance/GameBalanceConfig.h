@@ -19,6 +19,9 @@ class GameBalanceConfig final : public SheetSingleton<GameBalance, GameBalanceCo
 
     std::string_view ResourcesFolder() const override { return NAME; }
     const CustomParserList& GetCustomParsers() const override;
+    // The range check (BalanceLimits) against the location table, when it is loaded; else against the
+    // multiplier 1 alone.
+    RecordCheck MakeRecordCheck() const override;
 };
 
 }  // namespace zrv

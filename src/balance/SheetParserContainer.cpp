@@ -77,9 +77,22 @@ void SheetParserContainer::StartDownloading(std::function<void(bool)> callback) 
         return;
     }
     const std::string& url = useDev ? _devUrl : _url;
+    BodyCheck check = MakeBodyCheck();
+    if (_extraBodyCheck) {
+        check = [own = std::move(check),
+                 extra = _extraBodyCheck](std::string_view body) -> engine::Result<void> {
+            if (own) {
+                if (engine::Result<void> checked = own(body); !checked) {
+                    return checked;
+                }
+            }
+            return extra(body);
+        };
+    }
     try {
         engine::Network::Downloader().Start(
-            url, FilePath(), [this](const engine::DownloadResult& result) { OnDownloaded(result); });
+            url, FilePath(), [this](const engine::DownloadResult& result) { OnDownloaded(result); },
+            std::move(check));
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         OnDownloaded(std::nullopt);
@@ -111,8 +124,9 @@ void SheetParserContainer::OnDownloaded(const std::optional<engine::DownloadResu
 }
 
 void SheetParserContainer::FinishDownload() {
-    if (_downloaded) {
-        ParseLocalFile();
+    // The tables may have changed since the body was checked: a refusal now fails the refresh too.
+    if (_downloaded && !ParseLocalFile()) {
+        _downloaded = false;
     }
     // A copy: the callback may start the next download, which replaces the remembered one.
     const std::function<void(bool)> callback = _downloadCallback;
@@ -122,19 +136,23 @@ void SheetParserContainer::FinishDownload() {
     _downloaded = false;
 }
 
-void SheetParserContainer::ParseLocalFile() {
+bool SheetParserContainer::ParseLocalFile() {
     const std::filesystem::path path = FilePath();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        return;
+        return false;
     }
     const std::optional<std::string> text = engine::AtomicFile::Read(path);
     if (!text) {
-        return;
+        return false;
     }
     engine::Log::Info(*text);
     const std::vector<std::string_view> rows = SheetParser::SplitLines(*text);
-    ParseSheet(rows);
+    return ParseSheet(rows);
+}
+
+void SheetParserContainer::LogRefused(const std::string& why) const {
+    engine::Log::Error("{}: the sheet is refused and the table keeps its records: {}", _name, why);
 }
 
 void SheetParserContainer::CheckDownload() {

@@ -10,6 +10,8 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/DirectoryLock.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Scheduler.h"
 
@@ -65,6 +67,10 @@ PortfolioManager::PortfolioManager(Dependencies dependencies)
 
 PortfolioManager::~PortfolioManager() {
     _autosave.Dispose();
+    FinishSaves();
+}
+
+void PortfolioManager::FinishSaves() {
     // A request waiting for the running save (the quit's, behind an autosave) is still written.
     const bool isRequestPending = _deferredSave.IsActive();
     _deferredSave.Dispose();
@@ -149,6 +155,8 @@ void PortfolioManager::StartSaveThread() {
             _isSaving.store(false, std::memory_order_release);
         });
     } catch (const std::system_error& e) {
+        _failedSaves.fetch_add(1, std::memory_order_acq_rel);
+        _isLastSaveFailed.store(true, std::memory_order_release);
         _isSaving.store(false, std::memory_order_release);
         engine::Log::Error("Game save failed: cannot start the save thread: {}", e.what());
     }
@@ -157,9 +165,12 @@ void PortfolioManager::StartSaveThread() {
 void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot) {
     const std::string text = GameSave::Serialize(snapshot);
     if (const engine::Result<void> written = _dependencies.WriteFile(_saveFile, text); !written) {
+        _failedSaves.fetch_add(1, std::memory_order_acq_rel);
+        _isLastSaveFailed.store(true, std::memory_order_release);
         engine::Log::Error("Game save failed: {}", written.Error());
         return;
     }
+    _isLastSaveFailed.store(false, std::memory_order_release);
     const auto elapsed = std::chrono::steady_clock::now() - _saveStartedAt;
     engine::Log::Info("Game saved. Time taken: {} milliseconds.",
                       std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -208,7 +219,11 @@ void PortfolioManager::ClearGameSave() {
 }
 
 void PortfolioManager::ReadSaveFile() {
-    RemoveStaleTemporaryFiles();
+    // Only the one game of the data directory may decide that a temporary file is stale: another
+    // game's may be a save in progress.
+    if (engine::DirectoryLock::IsHeld(_dependencies.DataDirectory)) {
+        RemoveStaleTemporaryFiles();
+    }
     _maps.clear();
     std::error_code ec;
     if (!fs::exists(_saveFile, ec)) {

@@ -108,8 +108,15 @@ class PortfolioManager {
     void Save();
     // True while the save thread writes.
     [[nodiscard]] bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
+    // Saves that could not be written since set-up; whether the latest one was among them (the progress
+    // on disk is then older than the game's). Read them after WaitForSave for a settled answer.
+    [[nodiscard]] int FailedSaves() const { return _failedSaves.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsLastSaveFailed() const { return _isLastSaveFailed.load(std::memory_order_acquire); }
     // Blocks until the running save (if any) has finished.
     void WaitForSave();
+    // Blocks until the running save has finished and a request still waiting for it is written too: the
+    // last state asked for is then on disk, or FailedSaves says it is not.
+    void FinishSaves();
     // The state a save would write now.
     GameSaveData Snapshot() const;
 
@@ -160,6 +167,8 @@ class PortfolioManager {
 
     std::thread _saveThread;
     std::atomic<bool> _isSaving{false};
+    std::atomic<int> _failedSaves{0};
+    std::atomic<bool> _isLastSaveFailed{false};
     // Set on the main thread before the thread starts, read by the thread when it has written.
     std::chrono::steady_clock::time_point _saveStartedAt;
     engine::Subscription _deferredSave;

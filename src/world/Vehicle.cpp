@@ -48,6 +48,7 @@ void Vehicle::OnSpawned(const VehicleSpawnData& vehicleData, engine::IObjectPool
     engine::Scheduler& scheduler = GetScheduler();
 
     _disposables.Dispose();
+    _tapCooldown.Dispose();
     _ai->OnSpawned(vehicleData);
 
     _pool = &pool;
@@ -136,6 +137,7 @@ void Vehicle::OnDespawned() {
         trail->Clear();
     }
     _disposables.Dispose();
+    _tapCooldown.Dispose();
 }
 
 void Vehicle::SetSuspended(bool isSuspended) {
@@ -242,7 +244,8 @@ void Vehicle::OnTap() {
         return;
     }
     _isTapCooldown = true;
-    _disposables += GetScheduler().After(TAP_COOLDOWN_SECONDS, [this] { _isTapCooldown = false; });
+    // The cooldown is over before the next tap can start one, so this replaces a fired timer.
+    _tapCooldown = GetScheduler().After(TAP_COOLDOWN_SECONDS, [this] { _isTapCooldown = false; });
 
     if (!_ai->IsOnGround() || _ai->Velocity() < STUCK_VELOCITY) {
         ReturnToTrack();

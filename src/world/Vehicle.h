@@ -125,6 +125,8 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     bool _isTapCooldown = false;
     engine::MeshRenderer* _meshRenderer = nullptr;
     engine::DisposableBag _disposables;
+    // Apart from the bag: a long life taps again and again, and the bag would keep every fired timer.
+    engine::Subscription _tapCooldown;
     engine::Subscription _boosterSubscription;
     engine::IObjectPool* _pool = nullptr;
 };

@@ -133,6 +133,8 @@ void VehicleAI::OnSpawned(const VehicleSpawnData& vehicleData) {
     _currentNode = count == 0 ? 0 : std::clamp(vehicleData.PathNode, 0, count - 1);
 
     _disposables.Dispose();
+    _boostTimer.Dispose();
+    _invulnerabilityTimer.Dispose();
     _vulnerabilityRetry.Dispose();
     _onBoostFinished = nullptr;
     _onBecomeVulnerable = nullptr;
@@ -149,6 +151,8 @@ void VehicleAI::OnDespawned() {
     _isAlive = false;
     _vulnerabilityRetry.Dispose();
     _disposables.Dispose();
+    _boostTimer.Dispose();
+    _invulnerabilityTimer.Dispose();
     _onBoostFinished = nullptr;
     _onBecomeVulnerable = nullptr;
 }
@@ -196,7 +200,7 @@ void VehicleAI::Boost(std::function<void()> onBoostFinished) {
         _signalBus->Fire(VehicleBoostedSignal{_vehicle});
     }
     _onBoostFinished = std::move(onBoostFinished);
-    _disposables += _scheduler->After(balance->BoostSeconds, [this] {
+    _boostTimer = _scheduler->After(balance->BoostSeconds, [this] {
         _currentMaxSpeed = _currentMaxSpeed / _boostSpeedModifier;
         _torque = _torque * 0.5f;
         _isOnBoost = false;
@@ -235,9 +239,9 @@ void VehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
     }
     _onBecomeVulnerable = std::move(onBecomeVulnerable);
     _vulnerabilityRetry.Dispose();
-    _disposables +=
-        _scheduler->After(engine::Random::RangeInclusive(MIN_INVULNERABLE_SECONDS, MAX_INVULNERABLE_SECONDS),
-                          [this] { TryBecomeVulnerable(); });
+    _invulnerabilityTimer = _scheduler->After(
+        engine::Random::RangeInclusive(MIN_INVULNERABLE_SECONDS, MAX_INVULNERABLE_SECONDS),
+        [this] { TryBecomeVulnerable(); });
 }
 
 void VehicleAI::TryBecomeVulnerable() {

@@ -156,6 +156,10 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     std::function<void()> _onBoostFinished;
     std::function<void()> _onBecomeVulnerable;
     engine::Subscription _vulnerabilityRetry;
+    // Apart from the bag, which would keep every fired timer of a long life: a boost ends before the
+    // next one starts, and a return's invulnerability before the next return.
+    engine::Subscription _boostTimer;
+    engine::Subscription _invulnerabilityTimer;
     engine::DisposableBag _disposables;
 };
 

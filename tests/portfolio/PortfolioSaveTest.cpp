@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "engine/storage/DirectoryLock.h"
 #include "portfolio/GameSave.h"
 #include "support/PortfolioTestFixture.h"
 
@@ -316,16 +317,28 @@ TEST_F(PortfolioSave, AFailedWriteIsLoggedAndTheNextSaveWrites) {
     EXPECT_TRUE(Log.Contains("Game save failed: disk full"));
     EXPECT_FALSE(Log.ContainsFragment("Game saved."));
     EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    EXPECT_EQ(portfolio->FailedSaves(), 1);
+    EXPECT_TRUE(portfolio->IsLastSaveFailed());
     portfolio->Save();
     portfolio->WaitForSave();
     EXPECT_TRUE(Log.ContainsFragment("Game saved. Time taken: "));
+    EXPECT_EQ(portfolio->FailedSaves(), 1) << "counted for the run's report";
+    EXPECT_FALSE(portfolio->IsLastSaveFailed()) << "the progress is on disk again";
     EXPECT_TRUE(GameSave::TryParse(ReadSaveFile()));
 }
 
-TEST_F(PortfolioSave, TemporaryFilesLeftByACrashAreRemovedAtSetUp) {
+TEST_F(PortfolioSave, TemporaryFilesLeftByACrashAreRemovedAtSetUpByTheHolderOfTheDataDirectory) {
     WriteSaveFile(R"({"Level":4})");
     ASSERT_TRUE(engine::AtomicFile::Write(SaveFile().string() + ".tmp.123.0", "half a fi"));
     ASSERT_TRUE(engine::AtomicFile::Write(SaveFile().parent_path() / "notes.txt", "mine"));
+    {
+        // Without the lock the file may be another game's save in progress.
+        auto portfolio = MakePortfolio();
+        EXPECT_EQ(portfolio->Level().Value(), 4);
+        EXPECT_TRUE(std::filesystem::exists(SaveFile().string() + ".tmp.123.0"));
+    }
+    engine::Result<std::unique_ptr<engine::DirectoryLock>> lock = engine::DirectoryLock::Acquire(DataDirectory);
+    ASSERT_TRUE(lock) << lock.Error();
     auto portfolio = MakePortfolio();
     EXPECT_EQ(portfolio->Level().Value(), 4);
     EXPECT_FALSE(std::filesystem::exists(SaveFile().string() + ".tmp.123.0"));

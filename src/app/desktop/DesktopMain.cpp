@@ -23,6 +23,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
 
 namespace app {
 namespace {
@@ -218,6 +219,8 @@ int RunDesktop(const HeadlessOptions& options) {
             SDL_GL_SwapWindow(window.Handle);
         }
         game.Shutdown();
+        // Written while this process still holds the data directory.
+        game.Portfolio().FinishSaves();
     }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();

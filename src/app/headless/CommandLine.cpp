@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/headless/ExitCode.h"
 #include "engine/ads/AdOutcomePolicy.h"
 
 namespace app {
@@ -28,6 +29,7 @@ const CLI::Validator NOT_NEGATIVE(
 std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& options) {
     CLI::App cli{"Zorvane, an idle racing game.", "zorvane"};
     cli.set_version_flag("--version", std::string("zorvane ") + ZRV_VERSION);
+    cli.footer(EXIT_CODES_HELP);
     cli.add_flag("--headless", options.IsHeadless,
                  "Run without a window on a simulated clock (1/60 s per frame), as fast as the CPU allows");
     CLI::Option* minutes = cli.add_option("--minutes", options.Minutes,
@@ -38,7 +40,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
                    "Persistent data directory (default: $ZRV_DATA_DIR, else $XDG_DATA_HOME/zorvane)");
     cli.add_option("--seed", options.Seed, "Seed of the random source, for repeatable runs");
     cli.add_option("--report", options.ReportPath, "Write a JSON report of the run to this file");
-    cli.add_flag("--quiet", options.IsQuiet, "Do not print the game log to stderr");
+    cli.add_flag("--quiet", options.IsQuiet, "Print only the game log's error lines to stderr");
     cli.add_option("--ads", options.AdsPolicy, "How rewarded videos end in this run")
         ->check(CLI::IsMember({"complete", "decline", "unavailable", "random"}));
 

@@ -9,8 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless/CommandLine.h"
+#include "app/headless/ExitCode.h"
 #include "app/headless/HeadlessAutoplay.h"
 #include "app/headless/HeadlessPause.h"
+#include "app/headless/InterruptSignals.h"
 #include "app/headless/RunStatistics.h"
 #include "app/headless/TrackStatistics.h"
 #include "engine/core/Engine.h"
@@ -50,7 +52,7 @@ std::optional<int> HeadlessRunner::ApplyStartTrack(zrv::GameApplication& game) c
         }
         std::fprintf(stderr, "zorvane: --location: no track named '%s' (tracks: %s)\n", name.c_str(),
                      names.c_str());
-        return 2;
+        return static_cast<int>(ExitCode::Usage);
     }
     portfolio.SetLastOpenedLocation(name);
     if (_options.CarsLevel) {
@@ -89,7 +91,9 @@ int HeadlessRunner::Run() {
 
     const uint64_t frames = FramesIn(_options.Minutes);
     uint64_t frame = 0;
-    for (; frame < frames && !engine.IsQuitRequested(); ++frame) {
+    // Ctrl+C or a TERM: stop at the end of a frame, then save and report as at the end of the run.
+    InterruptSignals::Install();
+    for (; frame < frames && !engine.IsQuitRequested() && !InterruptSignals::IsInterrupted(); ++frame) {
         if (pause) {
             pause->BeforeFrame(frame);
         }
@@ -107,11 +111,16 @@ int HeadlessRunner::Run() {
             statistics.RecordMinute(static_cast<int>((frame + 1) / FRAMES_PER_MINUTE));
         }
     }
+    const bool isInterrupted = InterruptSignals::IsInterrupted();
     // A pause at the very end of the run.
-    if (pause && !engine.IsQuitRequested()) {
+    if (pause && !engine.IsQuitRequested() && !isInterrupted) {
         pause->BeforeFrame(frame);
     }
     game.Shutdown();
+    // The quit's save, and one still waiting behind an autosave, are on disk (or have failed) now.
+    zrv::PortfolioManager& portfolio = game.Portfolio();
+    portfolio.FinishSaves();
+    InterruptSignals::Restore();
 
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -129,6 +138,13 @@ int HeadlessRunner::Run() {
     if (autoplay) {
         autoplay->FillReport(report);
     }
+    // Present only when something went wrong, so that a good run's report stays as it was.
+    if (portfolio.FailedSaves() > 0) {
+        report["saves_failed"] = portfolio.FailedSaves();
+    }
+    if (isInterrupted) {
+        report["interrupted"] = true;
+    }
     engine::Log::Info("Headless run finished: {} frames, {:.1f} game seconds in {:.2f} s.", frame,
                       static_cast<double>(frame) / 60.0, wallSeconds);
 
@@ -137,10 +153,19 @@ int HeadlessRunner::Run() {
             engine::AtomicFile::Write(*_options.ReportPath, report.dump(2) + "\n");
         if (!written) {
             std::fprintf(stderr, "zorvane: cannot write the report: %s\n", written.Error().c_str());
-            return 1;
+            return static_cast<int>(ExitCode::ReportNotWritten);
         }
     }
-    return 0;
+    if (portfolio.IsLastSaveFailed()) {
+        std::fprintf(stderr,
+                     "zorvane: the game could not be saved (%d failed saves, the last one too); the progress "
+                     "in %s is older than this run.\n",
+                     portfolio.FailedSaves(), portfolio.SaveFilePath().c_str());
+    }
+    if (isInterrupted) {
+        return static_cast<int>(ExitCode::Interrupted);
+    }
+    return static_cast<int>(portfolio.IsLastSaveFailed() ? ExitCode::SaveFailed : ExitCode::Ok);
 }
 
 }  // namespace app

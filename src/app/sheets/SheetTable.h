@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/sheets/ISheetTable.h"
+#include "app/sheets/RangeCheck.h"
 #include "app/sheets/RecordJson.h"
 #include "app/sheets/SheetChecker.h"
 #include "balance/CustomParsers.h"
@@ -57,11 +58,14 @@ class SheetTable final : public ISheetTable {
                     }
                 }
             }
+            RangeCheck::Add(report, records, rows, separator);
             return {std::move(report), RecordJson::Of(records)};
         } else {
             TRecord record;
             zrv::SheetParser::ParseToObject(record, rows, separator, parsers);
-            return {SheetChecker<TRecord>::CheckObject(rows, separator, parsers), RecordJson::Of(record)};
+            SheetReport report = SheetChecker<TRecord>::CheckObject(rows, separator, parsers);
+            RangeCheck::Add(report, record, rows, separator);
+            return {std::move(report), RecordJson::Of(record)};
         }
     }
 

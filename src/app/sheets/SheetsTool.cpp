@@ -47,6 +47,9 @@ ExitCode CodeOf(engine::DownloadError error) {
             return ExitCode::ServerError;
         case engine::DownloadError::File:
             return ExitCode::FileError;
+        case engine::DownloadError::Refused:
+            return ExitCode::BadSheet;
+        case engine::DownloadError::TooLarge:
         case engine::DownloadError::Aborted:
         case engine::DownloadError::Other:
             break;
@@ -386,12 +389,33 @@ ExitCode SheetsTool::Refresh(const Options& options) {
         settings.ConnectTimeoutSeconds = std::min(settings.ConnectTimeoutSeconds, options.TimeoutSeconds);
     }
     downloader.SetSettings(settings);
+    // The body must pass the tool's own check before it replaces the cache. The check runs on the
+    // download worker while this thread waits; it reads the other tables, so they are loaded first.
+    for (const std::unique_ptr<ISheetTable>& other : _tables.All()) {
+        other->Container();
+    }
+    std::optional<ISheetTable::Parsed> refused;
+    const std::string separator(container->GetSeparator());
+    container->SetBodyCheck([table, &refused, separator](std::string_view body) -> engine::Result<void> {
+        const std::vector<std::string_view> rows = zrv::SheetParser::SplitLines(body);
+        ISheetTable::Parsed parsed = table->Parse(rows, separator);
+        if (!parsed.Report.HasErrors()) {
+            return {};
+        }
+        const size_t errors = parsed.Report.ErrorCount();
+        refused = std::move(parsed);
+        return engine::Fail(std::to_string(errors) + (errors == 1 ? " error" : " errors") + " in the sheet");
+    });
     std::optional<bool> received;
     container->StartDownloading([&received](bool isDownloaded) { received = isDownloaded; });
     downloader.WaitIdle();
     // Inside a frame loop the completion waits for the main thread: this is it.
     zrv::Dispatcher::Instance().Update();
     downloader.SetSettings(previous);
+    container->SetBodyCheck(nullptr);
+    if (refused) {
+        refused->Report.Print(_out, url);
+    }
 
     const std::optional<engine::DownloadResult> result = container->LastDownloadResult();
     if (!received.value_or(false)) {

@@ -10,6 +10,7 @@ struct LogState {
     std::mutex Mutex;
     std::vector<ILogSink*> Sinks;
     bool IsStderrEnabled = true;
+    bool IsStderrErrorsOnly = false;
 };
 
 LogState& State() {
@@ -19,14 +20,18 @@ LogState& State() {
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
 
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
     std::lock_guard lock(state.Mutex);
-    if (state.IsStderrEnabled) {
+    if (state.IsStderrEnabled && (level == LogLevel::Error || !state.IsStderrErrorsOnly)) {
         std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info] ",
                      static_cast<int>(text.size()), text.data());
     }
@@ -57,15 +62,25 @@ void Log::SetStderrEnabled(bool enabled) {
     state.IsStderrEnabled = enabled;
 }
 
+void Log::SetStderrErrorsOnly(bool errorsOnly) {
+    LogState& state = State();
+    std::lock_guard lock(state.Mutex);
+    state.IsStderrErrorsOnly = errorsOnly;
+}
+
 bool Log::IsStderrEnabled() {
     LogState& state = State();
     std::lock_guard lock(state.Mutex);
     return state.IsStderrEnabled;
 }
 
-LogCapture::LogCapture() { Log::AddSink(this); }
+LogCapture::LogCapture() {
+    Log::AddSink(this);
+}
 
-LogCapture::~LogCapture() { Log::RemoveSink(this); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(this);
+}
 
 void LogCapture::Write(const LogEntry& entry) {
     std::lock_guard lock(_mutex);
@@ -87,7 +102,9 @@ std::vector<std::string> LogCapture::Lines() const {
     return lines;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::ContainsFragment(std::string_view fragment) const {
     std::lock_guard lock(_mutex);

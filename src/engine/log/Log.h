@@ -48,6 +48,8 @@ void RemoveSink(ILogSink* sink);
 // The stderr sink is on by default; headless runs and tests may turn it off.
 void SetStderrEnabled(bool enabled);
 bool IsStderrEnabled();
+// Quiet: the stderr sink prints error lines only (a quiet run still says what went wrong).
+void SetStderrErrorsOnly(bool errorsOnly);
 
 }  // namespace Log
 

@@ -342,6 +342,51 @@ TEST_F(SheetsTool, ImportRefusesWhatTheGameWouldMisread) {
               "LocationName\tModificatior\nA\t1\nA\t2\n");
 }
 
+// Cells the game would turn into an infinite price or reward within the tables' levels.
+TEST_F(SheetsTool, CheckAndImportRefuseAmountsThatReachInfinity) {
+    const std::string game = "RewardDelta\t1\nCarBaseCost\t4\nCarCoefficient\t2.1\nMaxCarLevels\t20\n";
+    const std::string locations =
+        "LocationName\tModificatior\tOpeningLevel\nDunes\t1\t1\nSpeedway\t3000\t70\n";
+    struct Case {
+        const char* Table;
+        std::string Sheet;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"game", "RewardDelta\t1\nCarBaseCost\t3e38\nCarCoefficient\t2.1\n",
+         "GameBalanceConfig.tsv:2: error: CarBaseCost: the Cars price at level 20 is infinite"},
+        {"game", "RewardDelta\t1\nCarBaseCost\t4\nCarCoefficient\t40\n",
+         "GameBalanceConfig.tsv:3: error: CarCoefficient: the Cars price at level 20 is infinite"},
+        {"game", "RewardDelta\t1\nCarBaseCost\t1e35\n",
+         "GameBalanceConfig.tsv:2: error: CarBaseCost: the Cars price at level 20 on Speedway is infinite"},
+        {"locations", "LocationName\tModificatior\tOpeningLevel\nDunes\t1e38\t1\n",
+         "LocationsBalanceConfig.tsv:2: error: Modificatior: the Cars price at level 1 on Dunes is infinite"},
+    };
+    for (const Case& c : cases) {
+        ResetTables();
+        UseOwnResources();
+        _ownResources = true;
+        WriteTable("GameBalanceConfig", game);
+        WriteTable("LocationsBalanceConfig", locations);
+        const std::string name =
+            std::string(c.Table) == "game" ? "GameBalanceConfig" : "LocationsBalanceConfig";
+        const std::filesystem::path shipped = Root() / "resources" / "balance" / (name + ".tsv");
+        const Outcome imported = Run({"import", WriteSheet("new.tsv", c.Sheet).string(), "--table", c.Table});
+        EXPECT_EQ(imported.Code, Code(ExitCode::BadSheet)) << c.Error << "\n" << imported.Out;
+        EXPECT_NE(imported.Out.find(std::string("new.tsv") + std::string(c.Error).substr(name.size() + 4)),
+                  std::string::npos)
+            << c.Error << "\n"
+            << imported.Out;
+        EXPECT_EQ(ReadFile(shipped), c.Table == std::string("game") ? game : locations);
+
+        ResetTables();
+        WriteTable(name, c.Sheet);
+        const Outcome checked = Run({"check", c.Table});
+        EXPECT_EQ(checked.Code, Code(ExitCode::BadSheet)) << c.Error << "\n" << checked.Out;
+        EXPECT_NE(checked.Out.find(c.Error), std::string::npos) << c.Error << "\n" << checked.Out;
+    }
+}
+
 TEST_F(SheetsTool, RefreshReportsEveryOutcomeAndKeepsTheCacheOnFailure) {
     engine::Network::SetReachability(std::make_shared<FixedReachability>(true));
     const std::string exported =
