@@ -10,7 +10,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Error };
+// Debug lines are the frequent ones (every save, every tutorial tick): kept off stderr unless asked for.
+enum class LogLevel { Debug, Info, Error };
 
 // One line of the engine log.
 struct LogEntry {
@@ -26,14 +27,19 @@ public:
     virtual void Write(const LogEntry& entry) = 0;
 };
 
-// The engine log: info and error lines, fanned out to every registered sink. Thread-safe (the save thread
-// and download workers log too).
+// The engine log: debug, info and error lines, fanned out to every registered sink (sinks get every level).
+// Thread-safe (the save thread and download workers log too).
 class Log {
 public:
+    static void Debug(std::string_view text);
     static void Info(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
+    template <typename... Args>
+    static void Debug(fmt::format_string<Args...> format, Args&&... args) {
+        Debug(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+    }
     template <typename... Args>
     static void Info(fmt::format_string<Args...> format, Args&&... args) {
         Info(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
@@ -48,6 +54,13 @@ public:
     // The stderr sink is on by default; headless runs and tests may turn it off.
     static void SetStderrEnabled(bool enabled);
     static bool IsStderrEnabled();
+    // Debug lines reach stderr only when this is on (off by default).
+    static void SetStderrDebugEnabled(bool enabled);
+
+    // A status line kept under the log on stderr (a terminal's progress display): every stderr log line
+    // clears it, prints itself and draws it again. Empty removes it. The caller decides that stderr is a
+    // terminal; the line should fit its width.
+    static void SetStatusLine(std::string_view text);
 };
 
 // Captures every log line while it lives; for tests.

@@ -83,7 +83,7 @@ void TutorialController::OnTutorialTick() {
     if (_activeTutorialStep > 0) {
         return;
     }
-    engine::Log::Info("Tutorial processing started.");
+    engine::Log::Debug("Tutorial processing started.");
     if (TryStartUpgradeStep() || TryStartLevelUpStep() || TryStartSecondLocationStep() ||
         TryStartBoostStep() || TryStartRescueStep()) {
         return;
