@@ -205,12 +205,19 @@ int RunDesktop(const HeadlessOptions& options) {
             }
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
+            // A close (or the game's own quit) still draws this last frame, so the screenshot is taken then
+            // as well as after --minutes.
             if (stopAfterSeconds >= 0.0 && engine.Time() >= stopAfterSeconds) {
+                isRunning = false;
+            }
+            if (!isRunning || engine.IsQuitRequested()) {
                 if (options.ScreenshotPath) {
                     std::string error;
                     if (!SaveScreenshot(*options.ScreenshotPath, width, height, &error)) {
                         engine::Log::Error("Screenshot not written: {}", error);
                         exitCode = 1;
+                    } else {
+                        engine::Log::Info("Screenshot written to {}.", *options.ScreenshotPath);
                     }
                 }
                 isRunning = false;

@@ -3,11 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "app/desktop/DesktopMain.h"
 #include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/NotificationList.h"
+#include "app/headless/SheetOverrides.h"
+#include "app/headless/TemporaryDataDirectory.h"
 #include "engine/device/FileNotificationService.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -29,7 +34,28 @@ int RunMain(int argc, char** argv) {
     if (std::optional<int> exitCode = ParseCommandLine(argc, argv, options)) {
         return *exitCode;
     }
+    const bool hasDisplay = HasDisplay();
+    const RunMode mode = options.IsListingNotifications ? RunMode::Notifications
+                         : options.IsHeadless           ? RunMode::Headless
+                         : hasDisplay                   ? RunMode::Window
+                                                        : RunMode::HeadlessWithoutDisplay;
+    if (const std::optional<std::string> refusal = InapplicableOption(options, mode)) {
+        std::fprintf(stderr, "zorvane: %s\n", refusal->c_str());
+        return 2;
+    }
     engine::Log::SetStderrEnabled(!options.IsQuiet);
+    engine::Log::SetStderrDebugEnabled(options.IsVerbose);
+    std::unique_ptr<TemporaryDataDirectory> newGame;
+    if (options.IsNewGame) {
+        std::string error;
+        newGame = TemporaryDataDirectory::Create(&error);
+        if (!newGame) {
+            std::fprintf(stderr, "zorvane: --new-game: cannot make a data directory: %s\n", error.c_str());
+            return 1;
+        }
+        options.DataDirectory = newGame->Path().string();
+        engine::Log::Info("A new game in {} (removed when the game ends).", newGame->Path().string());
+    }
     engine::DataDirectory::Initialize(
         "zorvane", "ZRV_DATA_DIR",
         options.DataDirectory ? std::optional<std::filesystem::path>(*options.DataDirectory) : std::nullopt);
@@ -37,23 +63,34 @@ int RunMain(int argc, char** argv) {
         return PrintScheduledNotifications(
             engine::DataDirectory::Path() / engine::FileNotificationService::FILE_NAME, std::cout, std::cerr);
     }
+    if (options.SheetsDirectory) {
+        const SheetOverrides::Outcome sheets = SheetOverrides::Apply(*options.SheetsDirectory);
+        if (!sheets.Error.empty()) {
+            std::fprintf(stderr, "zorvane: --sheets: %s\n", sheets.Error.c_str());
+            return 2;
+        }
+        for (const std::filesystem::path& sheet : sheets.Sheets) {
+            engine::Log::Info("Balance sheet from {}.", sheet.string());
+        }
+    }
     if (options.Seed) {
         engine::Random::Seed(*options.Seed);
     }
-    if (!options.IsHeadless) {
-        if (HasDisplay()) {
-            const int exitCode = RunDesktop(options);
-            if (exitCode >= 0) {
-                return exitCode;
-            }
-            std::fprintf(stderr, "zorvane: no window could be opened; running headless.\n");
-        } else {
-            std::fprintf(
-                stderr,
-                "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless.\n");
+    if (mode == RunMode::Window) {
+        const int exitCode = RunDesktop(options);
+        if (exitCode >= 0) {
+            return exitCode;
         }
-        options.IsHeadless = true;
+        if (options.ScreenshotPath) {
+            std::fprintf(stderr, "zorvane: no window could be opened, so there is no screenshot to write.\n");
+            return 1;
+        }
+        std::fprintf(stderr, "zorvane: no window could be opened; running headless.\n");
+    } else if (mode == RunMode::HeadlessWithoutDisplay) {
+        std::fprintf(
+            stderr, "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless.\n");
     }
+    options.IsHeadless = true;
     HeadlessRunner runner(options);
     return runner.Run();
 }

@@ -11,15 +11,17 @@
 #include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessAutoplay.h"
 #include "app/headless/HeadlessPause.h"
+#include "app/headless/ProgressDisplay.h"
+#include "app/headless/ProgressionRecorder.h"
 #include "app/headless/RunStatistics.h"
 #include "app/headless/TrackStatistics.h"
-#include "game/GameApplication.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "world/track/LocationTemplate.h"
 #include "world/track/TrackLoader.h"
 
@@ -81,6 +83,11 @@ int HeadlessRunner::Run() {
                          _options.Seed.value_or(1));
     }
     RunStatistics statistics(engine, game.Device(), _options.Minutes);
+    std::optional<ProgressionRecorder> progression;
+    if (_options.ProgressionPath) {
+        progression.emplace(engine, _options.Minutes);
+    }
+    ProgressDisplay progress(!_options.IsQuiet && ProgressDisplay::IsTerminal(), _options.Minutes * 60.0);
     std::optional<HeadlessPause> pause;
     if (_options.PauseAtMinutes && _options.PauseForSeconds) {
         pause.emplace(engine, *game.VirtualClock(), *_options.PauseAtMinutes,
@@ -103,6 +110,10 @@ int HeadlessRunner::Run() {
         if (autoplay) {
             autoplay->Update();
         }
+        if (progression) {
+            progression->Update();
+        }
+        progress.Update(static_cast<double>(frame + 1) * FRAME_SECONDS);
         if ((frame + 1) % FRAMES_PER_MINUTE == 0) {
             statistics.RecordMinute(static_cast<int>((frame + 1) / FRAMES_PER_MINUTE));
         }
@@ -110,6 +121,15 @@ int HeadlessRunner::Run() {
     // A pause at the very end of the run.
     if (pause && !engine.IsQuitRequested()) {
         pause->BeforeFrame(frame);
+    }
+    nlohmann::ordered_json progressionJson;
+    if (progression) {
+        progressionJson["version"] = ZRV_VERSION;
+        progressionJson["seed"] = _options.Seed ? nlohmann::ordered_json(*_options.Seed) : nullptr;
+        progressionJson["ads"] = _options.AdsPolicy.value_or("shipped");
+        progressionJson["autoplay"] = _options.IsAutoplay ? _options.AutoplayPolicy : "none";
+        progressionJson["sheets"] = _options.SheetsDirectory.value_or("");
+        progressionJson.update(progression->ToJson());
     }
     game.Shutdown();
 
@@ -132,6 +152,13 @@ int HeadlessRunner::Run() {
     engine::Log::Info("Headless run finished: {} frames, {:.1f} game seconds in {:.2f} s.", frame,
                       static_cast<double>(frame) / 60.0, wallSeconds);
 
+    if (_options.ProgressionPath) {
+        std::string error;
+        if (!engine::AtomicFile::Write(*_options.ProgressionPath, progressionJson.dump(1) + "\n", &error)) {
+            std::fprintf(stderr, "zorvane: cannot write the progression: %s\n", error.c_str());
+            return 1;
+        }
+    }
     if (_options.ReportPath) {
         std::string error;
         if (!engine::AtomicFile::Write(*_options.ReportPath, report.dump(2) + "\n", &error)) {
