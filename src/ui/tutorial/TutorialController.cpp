@@ -6,12 +6,11 @@
 #include "balance/LocationBalance.h"
 #include "balance/LocationsBalanceConfig.h"
 #include "common/Signals.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/log/Log.h"
+#include "engine/math/Random.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -21,6 +20,8 @@
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
 #include "engine/ui/RectTransform.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "ui/hud/HUDController.h"
 #include "ui/hud/UpgradeButton.h"
 #include "world/IActiveCameraSource.h"
@@ -60,7 +61,9 @@ TutorialController::TutorialController(UpgradesManager& upgrades, LocationsManag
       _game(game),
       _analytics(analytics),
       _portfolio(portfolio != nullptr ? *portfolio : PortfolioManager::Instance()),
-      _random(std::random_device{}()) {}
+      // Its own generator, seeded from the run's seed: which button or car the finger picks is repeatable
+      // (a designer's runs differ only by the sheets), and the game's stream is not drawn from.
+      _random(static_cast<std::minstd_rand::result_type>(engine::Random::CurrentSeed() % 2147483647ULL)) {}
 
 TutorialController::~TutorialController() = default;
 
