@@ -93,6 +93,7 @@ TEST_F(ProgressionRunTest, TheProgressionAgreesWithTheReportAndChangesNoFigure) 
         EXPECT_GE(from, 0.0);
         EXPECT_LE(to, 180.0);
         EXPECT_LE(to - from, longest + 0.01);
+        EXPECT_TRUE(stretch["maxed"].is_boolean());
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/storage/DataDirectory.h"
+#include "portfolio/PortfolioManager.h"
 
 namespace app {
 namespace {
@@ -27,38 +28,8 @@ bool HasDisplay() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-}  // namespace
-
-int RunMain(int argc, char** argv) {
-    HeadlessOptions options;
-    if (std::optional<int> exitCode = ParseCommandLine(argc, argv, options)) {
-        return *exitCode;
-    }
-    const bool hasDisplay = HasDisplay();
-    const RunMode mode = options.IsListingNotifications ? RunMode::Notifications
-                         : options.IsHeadless           ? RunMode::Headless
-                         : hasDisplay                   ? RunMode::Window
-                                                        : RunMode::HeadlessWithoutDisplay;
-    if (const std::optional<std::string> refusal = InapplicableOption(options, mode)) {
-        std::fprintf(stderr, "zorvane: %s\n", refusal->c_str());
-        return 2;
-    }
-    engine::Log::SetStderrEnabled(!options.IsQuiet);
-    engine::Log::SetStderrDebugEnabled(options.IsVerbose);
-    std::unique_ptr<TemporaryDataDirectory> newGame;
-    if (options.IsNewGame) {
-        std::string error;
-        newGame = TemporaryDataDirectory::Create(&error);
-        if (!newGame) {
-            std::fprintf(stderr, "zorvane: --new-game: cannot make a data directory: %s\n", error.c_str());
-            return 1;
-        }
-        options.DataDirectory = newGame->Path().string();
-        engine::Log::Info("A new game in {} (removed when the game ends).", newGame->Path().string());
-    }
-    engine::DataDirectory::Initialize(
-        "zorvane", "ZRV_DATA_DIR",
-        options.DataDirectory ? std::optional<std::filesystem::path>(*options.DataDirectory) : std::nullopt);
+// Plays the game for options that apply in `mode`, on the data directory already chosen.
+int Play(HeadlessOptions& options, RunMode mode) {
     if (options.IsListingNotifications) {
         return PrintScheduledNotifications(
             engine::DataDirectory::Path() / engine::FileNotificationService::FILE_NAME, std::cout, std::cerr);
@@ -93,6 +64,45 @@ int RunMain(int argc, char** argv) {
     options.IsHeadless = true;
     HeadlessRunner runner(options);
     return runner.Run();
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+    HeadlessOptions options;
+    if (std::optional<int> exitCode = ParseCommandLine(argc, argv, options)) {
+        return *exitCode;
+    }
+    const RunMode mode = options.IsListingNotifications ? RunMode::Notifications
+                         : options.IsHeadless           ? RunMode::Headless
+                         : HasDisplay()                 ? RunMode::Window
+                                                        : RunMode::HeadlessWithoutDisplay;
+    if (const std::optional<std::string> refusal = InapplicableOption(options, mode)) {
+        std::fprintf(stderr, "zorvane: %s\n", refusal->c_str());
+        return 2;
+    }
+    engine::Log::SetStderrEnabled(!options.IsQuiet);
+    engine::Log::SetStderrDebugEnabled(options.IsVerbose);
+    std::unique_ptr<TemporaryDataDirectory> newGame;
+    if (options.IsNewGame) {
+        std::string error;
+        newGame = TemporaryDataDirectory::Create(&error);
+        if (!newGame) {
+            std::fprintf(stderr, "zorvane: --new-game: cannot make a data directory: %s\n", error.c_str());
+            return 1;
+        }
+        options.DataDirectory = newGame->Path().string();
+        engine::Log::Info("A new game in {} (removed when the game ends).", newGame->Path().string());
+    }
+    engine::DataDirectory::Initialize(
+        "zorvane", "ZRV_DATA_DIR",
+        options.DataDirectory ? std::optional<std::filesystem::path>(*options.DataDirectory) : std::nullopt);
+    const int exitCode = Play(options, mode);
+    if (newGame) {
+        // The portfolio writes the saves still pending when it goes; it goes before the folder does.
+        zrv::PortfolioManager::ResetInstance();
+    }
+    return exitCode;
 }
 
 }  // namespace app

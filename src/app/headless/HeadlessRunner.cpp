@@ -118,6 +118,7 @@ int HeadlessRunner::Run() {
             statistics.RecordMinute(static_cast<int>((frame + 1) / FRAMES_PER_MINUTE));
         }
     }
+    progress.Clear();
     // A pause at the very end of the run.
     if (pause && !engine.IsQuitRequested()) {
         pause->BeforeFrame(frame);

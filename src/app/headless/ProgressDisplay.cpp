@@ -34,8 +34,13 @@ ProgressDisplay::ProgressDisplay(bool isShown, double runGameSeconds)
     : _isShown(isShown), _runGameSeconds(runGameSeconds), _start(std::chrono::steady_clock::now()) {}
 
 ProgressDisplay::~ProgressDisplay() {
+    Clear();
+}
+
+void ProgressDisplay::Clear() {
     if (_isShown) {
         engine::Log::SetStatusLine("");
+        _isShown = false;
     }
 }
 

@@ -21,6 +21,8 @@ class ProgressDisplay {
 
     // After every frame, with the game time done.
     void Update(double gameSeconds);
+    // Takes the line away for good (the run is over).
+    void Clear();
 
     // "game 12:30 of 2:00:00 (10%), 214x real time, level 7, $38,9 K".
     static std::string Format(double gameSeconds, double runGameSeconds, double wallSeconds, int level,

@@ -112,11 +112,13 @@ void ProgressionRecorder::TakeSample(double now) {
 
 void ProgressionRecorder::CheckAffordable(double now) {
     bool isAnyAffordable = false;
+    bool isAllMaxed = true;
     bool hasButtons = false;
     for (const zrv::UpgradeButton* button : _buttons) {
         if (button != nullptr) {
             hasButtons = true;
             isAnyAffordable = isAnyAffordable || button->IsInteractable();
+            isAllMaxed = isAllMaxed && button->IsMaxedOut();
         }
     }
     if (!hasButtons) {
@@ -125,13 +127,15 @@ void ProgressionRecorder::CheckAffordable(double now) {
     if (!isAnyAffordable) {
         if (_unaffordableSince < 0.0) {
             _unaffordableSince = now;
+            // Only a purchase maxes an upgrade, and a purchase ends the stretch: this holds to its end.
+            _isUnaffordableMaxed = isAllMaxed;
         }
         return;
     }
     if (_unaffordableSince < 0.0) {
         return;
     }
-    const Stretch stretch{_unaffordableSince, now};
+    const Stretch stretch{_unaffordableSince, now, _isUnaffordableMaxed};
     _unaffordableSince = -1.0;
     ++_stretchCount;
     if (stretch.To - stretch.From > _longest.To - _longest.From) {
@@ -147,7 +151,7 @@ nlohmann::ordered_json ProgressionRecorder::ToJson() const {
     std::vector<Stretch> stretches = _stretches;
     Stretch longest = _longest;
     if (_unaffordableSince >= 0.0) {
-        const Stretch open{_unaffordableSince, now};
+        const Stretch open{_unaffordableSince, now, _isUnaffordableMaxed};
         if (open.To - open.From >= LISTED_STRETCH_SECONDS) {
             stretches.push_back(open);
         }
@@ -165,7 +169,8 @@ nlohmann::ordered_json ProgressionRecorder::ToJson() const {
     json["first_upgrade_seconds"] =
         _firstUpgrade >= 0.0 ? nlohmann::ordered_json(Rounded(_firstUpgrade)) : nullptr;
     json["unaffordable_stretches"] = _stretchCount + (_unaffordableSince >= 0.0 ? 1 : 0);
-    json["longest_unaffordable"] = {{"from", Rounded(longest.From)}, {"to", Rounded(longest.To)}};
+    json["longest_unaffordable"] = {
+        {"from", Rounded(longest.From)}, {"to", Rounded(longest.To)}, {"maxed", longest.IsAllMaxed}};
 
     nlohmann::ordered_json samples = nlohmann::ordered_json::array();
     for (const Sample& sample : _samples) {
@@ -193,7 +198,8 @@ nlohmann::ordered_json ProgressionRecorder::ToJson() const {
     json["investments"] = events(_investments, "money");
     nlohmann::ordered_json listed = nlohmann::ordered_json::array();
     for (const Stretch& stretch : stretches) {
-        listed.push_back({{"from", Rounded(stretch.From)}, {"to", Rounded(stretch.To)}});
+        listed.push_back(
+            {{"from", Rounded(stretch.From)}, {"to", Rounded(stretch.To)}, {"maxed", stretch.IsAllMaxed}});
     }
     json["nothing_affordable"] = std::move(listed);
     return json;

@@ -25,7 +25,8 @@ namespace app {
 // What a balance designer reads off a run (--progression): money and level sampled densely early and
 // sparsely later (about evenly on a logarithmic time axis), every level-up and track opening with its game
 // time, the first upgrade, the count of upgrades, every booster and investment granted, and the stretches
-// in which none of the four upgrade buttons could be pressed (nothing affordable, or all at their maximum).
+// in which none of the four upgrade buttons could be pressed (nothing affordable, or all at their maximum,
+// which each stretch notes).
 // It only looks: the game's figures are the same with it or without it. Attaches to every new main scene.
 class ProgressionRecorder {
   public:
@@ -63,6 +64,8 @@ class ProgressionRecorder {
     struct Stretch {
         double From = 0.0;
         double To = 0.0;
+        // Every upgrade of the track was at its maximum: nothing was left to buy.
+        bool IsAllMaxed = false;
     };
 
     void Attach(engine::Container& container);
@@ -82,6 +85,7 @@ class ProgressionRecorder {
     double _firstUpgrade = -1.0;
     // Start of the stretch with nothing affordable under way; negative while something is.
     double _unaffordableSince = -1.0;
+    bool _isUnaffordableMaxed = false;
     uint64_t _stretchCount = 0;
     Stretch _longest;
     std::vector<Sample> _samples;

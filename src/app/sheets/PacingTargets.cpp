@@ -54,6 +54,7 @@ PacingTargets::Result PacingTargets::Evaluate(const Target& target, const nlohma
                 progression.value("longest_unaffordable", nlohmann::json::object());
             const double seconds = longest.value("to", 0.0) - longest.value("from", 0.0);
             result.Seconds = seconds;
+            result.IsAllMaxed = longest.value("maxed", false);
             result.Outcome = seconds <= target.LimitSeconds ? Verdict::Met : Verdict::Missed;
             return result;
         }

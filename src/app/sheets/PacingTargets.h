@@ -35,6 +35,8 @@ class PacingTargets {
         std::optional<double> Seconds;
         // Open: it has not happened and the run ended before the limit, so the run cannot tell.
         Verdict Outcome = Verdict::Open;
+        // The longest stretch was one with every upgrade at its maximum (nothing left to buy).
+        bool IsAllMaxed = false;
     };
 
     // First upgrade by 30 s, level 2 by 3 min, a second track by 45 min, the fifth by 8 h, and never more

@@ -171,9 +171,12 @@ std::string Charts(const Column& column, const ProgressionReport::Settings& sett
         for (const nlohmann::json& stretch : Array(p, "nothing_affordable")) {
             const double a = stretch.value("from", 0.0);
             const double b = stretch.value("to", 0.0);
+            const bool isMaxed = stretch.value("maxed", false);
             waits.AddDot(a, b - a, colour,
-                         fmt::format("{}: nothing affordable for {} from {}", name, SvgChart::Duration(b - a),
-                                     SvgChart::Duration(a)));
+                         fmt::format("{}: {} for {} from {}", name,
+                                     isMaxed ? "every upgrade at its maximum" : "nothing affordable",
+                                     SvgChart::Duration(b - a), SvgChart::Duration(a)),
+                         isMaxed);
         }
     }
     for (SvgChart* chart : {&level, &tracks, &money, &upgrades, &waits}) {
@@ -193,7 +196,7 @@ std::string Cell(const PacingTargets::Target& target, const GameRun& run) {
                    (result.Seconds
                         ? SvgChart::Duration(*result.Seconds)
                         : "not in " + SvgChart::Duration(run.Progression.value("game_seconds", 0.0))) +
-                   " &#10007;</td>";
+                   " &#10007;" + (result.IsAllMaxed ? " (all at their maximum)" : "") + "</td>";
         case PacingTargets::Verdict::Open:
             break;
     }
@@ -309,7 +312,8 @@ std::string ProgressionReport::Html(const Settings& settings, const std::vector<
         "both "
         "readable. The autoplay buys the cheapest upgrade as soon as its button takes a press, so a stretch "
         "with "
-        "nothing affordable is the wait for the next purchase (a dot for each wait of 5 s or more). Numbers "
+        "nothing affordable is the wait for the next purchase (a dot for each wait of 5 s or more; a ring "
+        "when every upgrade of the track was at its maximum, so nothing was left to buy). Numbers "
         "on the "
         "level chart mark the moment a track opens. Hover over a line, a band or a tick for its "
         "figures.</p>\n";

@@ -126,14 +126,16 @@ void SvgChart::AddLine(const Points& points, const std::string& colour, bool isS
         colour, isDashed ? " stroke-dasharray=\"5 3\"" : "", Escape(name));
 }
 
-void SvgChart::AddDot(double seconds, double value, const std::string& colour, const std::string& name) {
+void SvgChart::AddDot(double seconds, double value, const std::string& colour, const std::string& name,
+                      bool isHollow) {
     if (seconds < _from || seconds > _to) {
         return;
     }
-    _body += fmt::format(
-        "<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"2.2\" fill=\"{}\" "
-        "fill-opacity=\"0.75\"><title>{}</title></circle>\n",
-        X(seconds), Y(value), colour, Escape(name));
+    _body += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\" {}><title>{}</title></circle>\n",
+                         X(seconds), Y(value), isHollow ? "3.2" : "2.2",
+                         isHollow ? fmt::format("fill=\"none\" stroke=\"{}\" stroke-width=\"1.4\"", colour)
+                                  : fmt::format("fill=\"{}\" fill-opacity=\"0.75\"", colour),
+                         Escape(name));
 }
 
 void SvgChart::AddThreshold(double value, const std::string& label) {

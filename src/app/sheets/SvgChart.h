@@ -37,8 +37,9 @@ class SvgChart {
     // A line through (seconds, value) points; a step line holds each value until the next point.
     void AddLine(const Points& points, const std::string& colour, bool isStep, bool isDashed,
                  const std::string& name);
-    // A dot at (seconds, value).
-    void AddDot(double seconds, double value, const std::string& colour, const std::string& name);
+    // A dot at (seconds, value); a ring when `isHollow`.
+    void AddDot(double seconds, double value, const std::string& colour, const std::string& name,
+                bool isHollow = false);
     // A dashed horizontal line at a value, with its label.
     void AddThreshold(double value, const std::string& label);
     // A thin vertical line at a moment, with a short label at its top.

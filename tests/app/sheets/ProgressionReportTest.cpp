@@ -70,6 +70,11 @@ TEST(PacingTargetsTest, EachTargetIsMetMissedOrLeftOpenByTheRun) {
         }
     }
     EXPECT_EQ(PacingTargets::Evaluate(targets[2], cases[3].Progression).Seconds, 600.0);
+    // A long wait with every upgrade at its maximum is still a miss, and the table says why.
+    nlohmann::json maxed = cases[1].Progression;
+    maxed["longest_unaffordable"]["maxed"] = true;
+    EXPECT_TRUE(PacingTargets::Evaluate(targets[4], maxed).IsAllMaxed);
+    EXPECT_FALSE(PacingTargets::Evaluate(targets[4], cases[1].Progression).IsAllMaxed);
 }
 
 TEST(ProgressionReportTest, APageWithoutOutsideFilesHoldsEveryRunAndTheTargets) {
