@@ -7,6 +7,8 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# Optional: with it the sound back end routes ALSA's own stderr messages into the log.
+pkg_check_modules(ALSA IMPORTED_TARGET alsa)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(nlohmann_json REQUIRED)
 find_package(fmt REQUIRED)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the whole suite under address and undefined sanitizers,
 # then a release build whose benchmarks run briefly (for crashes only, not for figures).
+# A first run builds two trees (build/asan, build/release; see the README for disk, time and memory);
+# JOBS=N limits the parallel compile jobs and test processes (default: the CPU count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,7 +11,7 @@ python3 scripts/check_layers.py
 export SDL_AUDIODRIVER=dummy
 # System libraries loaded by the window and sound tests keep a few allocations to process exit.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-JOBS="$(nproc)"
+export JOBS="${JOBS:-$(nproc)}"
 
 # Desktop tests open a real window: without a display they get a virtual X server.
 RUN=()
@@ -18,7 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 scripts/build.sh asan
-"${RUN[@]}" ctest --preset asan -j "$JOBS"
+"${RUN[@]}" ctest --preset asan -j "$JOBS" --progress
 
 scripts/build.sh release
-ctest --preset release -j "$JOBS" -L bench
+ctest --preset release -j "$JOBS" -L bench --progress

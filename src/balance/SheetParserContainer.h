@@ -66,6 +66,11 @@ class SheetParserContainer : public DownloadableObject {
     Type SheetType() const { return _type; }
     const std::string& Url() const { return _url; }
     const std::string& DevUrl() const { return _devUrl; }
+    // Downloads from `url` from now on, whatever the stored addresses and useDev say (a tool's --url).
+    void SetDownloadUrl(std::string url) {
+        _url = std::move(url);
+        useDev = false;
+    }
     // The outcome of the last download attempt that reached the network; none before.
     std::optional<engine::DownloadResult> LastDownloadResult() const;
 

@@ -47,6 +47,8 @@ class GameApplication {
     // The player's progress for the whole run, scene reloads included. Set up on first use (the main
     // scene's composition, or a front end that sets the start track before it): the save file is read then.
     PortfolioManager& Portfolio();
+    // The portfolio once it is set up, else null: for observers that must not set it up early.
+    [[nodiscard]] PortfolioManager* PortfolioIfSetUp() const { return _portfolio.get(); }
     // A portfolio as the game sets one up: in the data directory, its timers on `scheduler`, the
     // experience bar from the game balance, the flags in the store `settings` returns (asked on every
     // access).

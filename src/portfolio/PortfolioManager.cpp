@@ -147,7 +147,7 @@ void PortfolioManager::StartSaveThread() {
     _saveStartedAt = std::chrono::steady_clock::now();
     GameSaveData snapshot = Snapshot();
     // Logged before the thread starts so that it always precedes the thread's own line.
-    engine::Log::Info("Game is saving...");
+    engine::Log::Debug("Game is saving...");
     _isSaving.store(true, std::memory_order_release);
     try {
         _saveThread = std::thread([this, snapshot = std::move(snapshot)] {
@@ -172,8 +172,8 @@ void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot) {
     }
     _isLastSaveFailed.store(false, std::memory_order_release);
     const auto elapsed = std::chrono::steady_clock::now() - _saveStartedAt;
-    engine::Log::Info("Game saved. Time taken: {} milliseconds.",
-                      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    engine::Log::Debug("Game saved. Time taken: {} milliseconds.",
+                       std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
 void PortfolioManager::WaitForSave() {

@@ -89,13 +89,26 @@ void RewardedAdsController::TryShowRewardedVideo(const std::string& placement,
         return;
     }
     _analytics.LogEvent("Ads", "FailedToStartVideo", placement);
-    engine::Log::Error("Can't show rewarded video: video is not available.");
+    // A player can ask between two videos (a booster window's get button is always shown): that is the
+    // ordinary wait for the next video, not a fault. A failed load was reported as an error already.
+    engine::Log::Info("Can't show rewarded video: video is not available ({}).", UnavailableReason());
     if (handler) {
         handler(AdState::AdNotAvailable);
     }
 }
 
+std::string_view RewardedAdsController::UnavailableReason() const {
+    if (_isShowInProgress) {
+        return "another video is showing";
+    }
+    if (_failedLoads > 0 && !_isLoading) {
+        return "the last load failed; retrying";
+    }
+    return "the next video is still loading";
+}
+
 void RewardedAdsController::LoadRewardedAd() {
+    _isLoading = true;
     _adService->LoadRewardedAd(_pluginsIds.RewardedAdUnitId);
 }
 
@@ -103,13 +116,26 @@ void RewardedAdsController::OnRewardedLoadFailed(const std::string& unit, int er
     if (unit != _pluginsIds.RewardedAdUnitId) {
         return;
     }
-    engine::Log::Error("Rewarded video failed to load, error code {}.", errorCode);
+    _isLoading = false;
+    ++_failedLoads;
+    // Without fill the retries fail every few seconds: the first failure of a run of them is the error.
+    if (_failedLoads == 1) {
+        engine::Log::Error("Rewarded video failed to load, error code {}.", errorCode);
+    } else {
+        engine::Log::Debug("Rewarded video failed to load again, error code {} ({} in a row).", errorCode,
+                           _failedLoads);
+    }
     _retryTimer = _scheduler.After(LOAD_RETRY_SECONDS, [this] { LoadRewardedAd(); });
 }
 
 void RewardedAdsController::OnRewardedLoaded(const std::string& unit) {
     if (unit != _pluginsIds.RewardedAdUnitId) {
         return;
+    }
+    _isLoading = false;
+    if (_failedLoads > 0) {
+        engine::Log::Info("Rewarded video loaded after {} failed load(s).", _failedLoads);
+        _failedLoads = 0;
     }
     _onRewardedVideoLoaded.Invoke();
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/EngineFwd.h"
@@ -20,8 +21,10 @@ namespace zrv {
 // Outcome of a show: RewardReceived on the reward event; RewardDeclined on a display failure, and also
 // when the video is hidden while its handler still waits (closed before the reward), so that callers who
 // pay a base sum for any outcome always hear back. A reward that arrives after that decline is logged as
-// an error and not granted. Without an ad service (nullptr: the authoring tool) every request yields
-// RewardReceived at once. Main thread only.
+// an error and not granted. A request with no video ready is answered AdNotAvailable with an info line
+// that says why (a video showing, the next one loading, the last load failed): players ask between videos.
+// Of a run of failed loads only the first is an error line. Without an ad service (nullptr: the authoring
+// tool) every request yields RewardReceived at once. Main thread only.
 class RewardedAdsController final : public IAdsController, public engine::IInitializable {
   public:
     static constexpr float LOAD_RETRY_SECONDS = 3.0f;
@@ -54,6 +57,8 @@ class RewardedAdsController final : public IAdsController, public engine::IIniti
     void OnRewardedAdRewarded(const std::string& unit, const engine::AdReward& reward);
     void OnRewardedAdFailed(const std::string& unit, int errorCode);
     void LoadRewardedAd();
+    // Why no video can be shown now, for the log.
+    std::string_view UnavailableReason() const;
     // Clears the show in progress and calls its handler, if any, with `state`.
     void ReportOutcome(AdState state);
     void TrackAttribution(std::string_view token);
@@ -68,6 +73,10 @@ class RewardedAdsController final : public IAdsController, public engine::IIniti
     bool _isShowInProgress = false;
     // The last show was reported as declined because its video was hidden first: a reward may still come.
     bool _isDeclinedOnHide = false;
+    // A load was asked of the service and has not ended; set from the first load on.
+    bool _isLoading = false;
+    // Loads failed in a row since the last one that filled.
+    int _failedLoads = 0;
     std::function<void(AdState)> _pendingHandler;
     engine::CallbackList<> _onRewardedVideoLoaded;
     engine::Subscription _retryTimer;

@@ -214,7 +214,7 @@ void VehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
     if (!_isAlive) {
         return;
     }
-    engine::Log::Info("Returning {} to track", GetGameObject().Name());
+    engine::Log::Debug("Returning {} to track", GetGameObject().Name());
 
     engine::Transform& transform = GetGameObject().GetTransform();
     if (!_nodes.empty()) {

@@ -117,10 +117,48 @@ TEST_F(RewardedAdsControllerTest, RequestWithoutAVideoIsRefusedAtOnceAfterTheSta
     EXPECT_EQ(
         _analytics.Events(),
         (std::vector<engine::AnalyticsEvent>{{"Ads", "FailedToStartVideo", std::string("Booster_Reward")}}));
-    EXPECT_EQ(_log.Count("Can't show rewarded video: video is not available."), 1u);
-    EXPECT_EQ(_log.ErrorCount(), 1u);
+    EXPECT_EQ(
+        _log.Count("Can't show rewarded video: video is not available (the next video is still loading)."),
+        1u);
+    EXPECT_EQ(_log.ErrorCount(), 0u) << "waiting for a video is no fault";
     Step(20);
     EXPECT_EQ(outcomes.size(), 1u);
+}
+
+// A request between two videos is an ordinary wait: an info line says which one, never an error line.
+TEST_F(RewardedAdsControllerTest, RequestWithoutAVideoSaysWhyWithoutAnError) {
+    struct Case {
+        const char* Name;
+        engine::AdOutcomePolicy Policy;
+        int FramesBefore;
+        bool IsShowingFirst;
+        const char* Reason;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a video plays", engine::AdOutcomePolicy::Manual, 8, true, "another video is showing"},
+             {"the next one loads", engine::AdOutcomePolicy::Complete, 0, false,
+              "the next video is still loading"},
+             {"the load failed", engine::AdOutcomePolicy::Unavailable, 8, false,
+              "the last load failed; retrying"},
+         }) {
+        SCOPED_TRACE(c.Name);
+        engine::LocalAdServiceSettings settings;
+        settings.Policy = c.Policy;
+        Make(settings);
+        Step(c.FramesBefore);
+        if (c.IsShowingFirst) {
+            _controller->TryShowRewardedVideo("Investment", nullptr);
+            Step(1);
+        }
+        _log.Clear();
+        std::vector<AdState> outcomes;
+        _controller->TryShowRewardedVideo("Booster_Cars", Recorder(outcomes));
+        EXPECT_EQ(outcomes, std::vector<AdState>{AdState::AdNotAvailable});
+        EXPECT_EQ(
+            _log.Count(std::string("Can't show rewarded video: video is not available (") + c.Reason + ")."),
+            1u);
+        EXPECT_EQ(_log.ErrorCount(), 0u);
+    }
 }
 
 // One show through to its outcome, for each way a video can end and both orders of a real service's
@@ -238,6 +276,19 @@ TEST_F(RewardedAdsControllerTest, FailingLoadsAreRetriedWithoutLimit) {
     Step(2 + 4 * 60);  // a minute: one load of 1 s every 4 s
     EXPECT_GE(_service->GetStatistics().LoadsRequested, 14u);
     EXPECT_FALSE(_controller->IsRewardedVideoAvailable());
+    EXPECT_EQ(_log.ErrorCount(), 1u)
+        << "the first failure of the run is the error; the retries are debug lines";
+    EXPECT_TRUE(_log.Contains("Rewarded video failed to load again, error code 204 (2 in a row)."));
+
+    // A load that fills ends the run: the next failure is an error again.
+    _service->SetPolicy(engine::AdOutcomePolicy::Complete);
+    Step(20);
+    ASSERT_TRUE(_controller->IsRewardedVideoAvailable());
+    EXPECT_TRUE(_log.ContainsFragment("Rewarded video loaded after "));
+    _service->SetPolicy(engine::AdOutcomePolicy::Unavailable);
+    _controller->TryShowRewardedVideo("Investment", nullptr);  // the next load starts when it is hidden
+    Step(40);
+    EXPECT_EQ(_log.ErrorCount(), 2u);
 }
 
 TEST_F(RewardedAdsControllerTest, LoadedListenersMayRemoveThemselves) {

@@ -206,12 +206,19 @@ int RunDesktop(const HeadlessOptions& options) {
             }
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
+            // A close (or the game's own quit) still draws this last frame, so the screenshot is taken then
+            // as well as after --minutes.
             if (stopAfterSeconds >= 0.0 && engine.Time() >= stopAfterSeconds) {
+                isRunning = false;
+            }
+            if (!isRunning || engine.IsQuitRequested()) {
                 if (options.ScreenshotPath) {
                     const engine::Result<void> saved = SaveScreenshot(*options.ScreenshotPath, width, height);
                     if (!saved) {
                         engine::Log::Error("Screenshot not written: {}", saved.Error());
                         exitCode = 1;
+                    } else {
+                        engine::Log::Info("Screenshot written to {}.", *options.ScreenshotPath);
                     }
                 }
                 isRunning = false;

@@ -13,6 +13,8 @@
 #include "app/headless/HeadlessAutoplay.h"
 #include "app/headless/HeadlessPause.h"
 #include "app/headless/InterruptSignals.h"
+#include "app/headless/ProgressDisplay.h"
+#include "app/headless/ProgressionRecorder.h"
 #include "app/headless/RunStatistics.h"
 #include "app/headless/TrackStatistics.h"
 #include "engine/core/Engine.h"
@@ -83,6 +85,11 @@ int HeadlessRunner::Run() {
                          _options.Seed.value_or(1));
     }
     RunStatistics statistics(engine, game, _options.Minutes);
+    std::optional<ProgressionRecorder> progression;
+    if (_options.ProgressionPath) {
+        progression.emplace(engine, _options.Minutes);
+    }
+    ProgressDisplay progress(!_options.IsQuiet && ProgressDisplay::IsTerminal(), _options.Minutes * 60.0);
     std::optional<HeadlessPause> pause;
     if (_options.PauseAtMinutes && _options.PauseForSeconds) {
         pause.emplace(engine, *game.VirtualClock(), *_options.PauseAtMinutes,
@@ -107,14 +114,28 @@ int HeadlessRunner::Run() {
         if (autoplay) {
             autoplay->Update();
         }
+        if (progression) {
+            progression->Update();
+        }
+        progress.Update(static_cast<double>(frame + 1) * FRAME_SECONDS, game.PortfolioIfSetUp());
         if ((frame + 1) % FRAMES_PER_MINUTE == 0) {
             statistics.RecordMinute(static_cast<int>((frame + 1) / FRAMES_PER_MINUTE));
         }
     }
+    progress.Clear();
     const bool isInterrupted = InterruptSignals::IsInterrupted();
     // A pause at the very end of the run.
     if (pause && !engine.IsQuitRequested() && !isInterrupted) {
         pause->BeforeFrame(frame);
+    }
+    nlohmann::ordered_json progressionJson;
+    if (progression) {
+        progressionJson["version"] = ZRV_VERSION;
+        progressionJson["seed"] = _options.Seed ? nlohmann::ordered_json(*_options.Seed) : nullptr;
+        progressionJson["ads"] = _options.AdsPolicy.value_or("shipped");
+        progressionJson["autoplay"] = _options.IsAutoplay ? _options.AutoplayPolicy : "none";
+        progressionJson["sheets"] = _options.SheetsDirectory.value_or("");
+        progressionJson.update(progression->ToJson());
     }
     game.Shutdown();
     // The quit's save, and one still waiting behind an autosave, are on disk (or have failed) now.
@@ -148,6 +169,14 @@ int HeadlessRunner::Run() {
     engine::Log::Info("Headless run finished: {} frames, {:.1f} game seconds in {:.2f} s.", frame,
                       static_cast<double>(frame) / 60.0, wallSeconds);
 
+    if (_options.ProgressionPath) {
+        const engine::Result<void> written =
+            engine::AtomicFile::Write(*_options.ProgressionPath, progressionJson.dump(1) + "\n");
+        if (!written) {
+            std::fprintf(stderr, "zorvane: cannot write the progression: %s\n", written.Error().c_str());
+            return 1;
+        }
+    }
     if (_options.ReportPath) {
         const engine::Result<void> written =
             engine::AtomicFile::Write(*_options.ReportPath, report.dump(2) + "\n");

@@ -4,7 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+
+#ifdef ZRV_HAS_ALSA
+#include <alsa/error.h>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipSynthesizer.h"
@@ -18,6 +24,26 @@ constexpr int MUSIC_CHANNEL = 0;
 constexpr int SYNTH_RATE = 44100;
 // SDL_mixer has one mixer per process.
 bool g_isMixerOpen = false;
+
+#ifdef ZRV_HAS_ALSA
+// ALSA prints every step of a failed device lookup to stderr (eight lines on a machine without a sound
+// card) before SDL reports the one failure; they become debug lines of the log instead.
+__attribute__((format(printf, 5, 6))) void AlsaToLog(const char* file, int line, const char* function,
+                                                     int error, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    if (error != 0) {
+        Log::Debug("ALSA: {}:{} ({}) {}: {}", file != nullptr ? file : "?", line,
+                   function != nullptr ? function : "?", text, std::strerror(error));
+    } else {
+        Log::Debug("ALSA: {}:{} ({}) {}", file != nullptr ? file : "?", line,
+                   function != nullptr ? function : "?", text);
+    }
+}
+#endif
 
 }  // namespace
 
@@ -42,6 +68,10 @@ Result<std::unique_ptr<SdlMixerAudioBackend>> SdlMixerAudioBackend::TryOpen() {
     if (g_isMixerOpen) {
         return Fail("the mixer is already open");
     }
+#ifdef ZRV_HAS_ALSA
+    // SDL loads the same libasound this program links, so the handler is the one SDL's lookups report to.
+    snd_lib_error_set_handler(&AlsaToLog);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return Fail(SDL_GetError());
     }

@@ -32,7 +32,7 @@ void FileAnalyticsService::LogEvent(std::string_view name, std::string_view para
 
 void FileAnalyticsService::Write(std::string_view name, std::string_view parameter,
                                  const nlohmann::json& value, const std::string& shown) {
-    Log::Info("Analytics event: {} {}={}", name, parameter, shown);
+    Log::Debug("Analytics event: {} {}={}", name, parameter, shown);
     const nlohmann::json record = {{"time", FormatUtcTimestamp(_clock.Now())},
                                    {"event", std::string(name)},
                                    {"parameter", std::string(parameter)},

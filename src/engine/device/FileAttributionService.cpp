@@ -11,7 +11,7 @@ FileAttributionService::FileAttributionService(const IDeviceClock& clock,
     : _clock(clock), _file(directory / FILE_NAME) {}
 
 void FileAttributionService::TrackEvent(std::string_view token) {
-    Log::Info("Attribution event: {}", token);
+    Log::Debug("Attribution event: {}", token);
     const nlohmann::json record = {{"time", FormatUtcTimestamp(_clock.Now())}, {"token", std::string(token)}};
     if (const Result<void> stored = _file.Append(record); !stored) {
         Log::Error("Attribution event not stored: {}", stored.Error());

@@ -11,7 +11,24 @@ struct LogState {
     std::vector<ILogSink*> Sinks;
     bool IsStderrEnabled = true;
     bool IsStderrErrorsOnly = false;
+    bool IsStderrDebugEnabled = false;
+    std::string StatusLine;
 };
+
+// Back to the start of the line and clear it (the status line's place).
+constexpr const char* CLEAR_LINE = "\r\033[K";
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug:
+            return "[debug]";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Error:
+            return "[error]";
+    }
+    return "[info] ";
+}
 
 LogState& State() {
     static LogState state;
@@ -20,9 +37,9 @@ LogState& State() {
 
 }  // namespace
 
-void Log::Info(std::string_view text) {
-    Write(LogLevel::Info, text);
-}
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 
 void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);
@@ -31,9 +48,16 @@ void Log::Error(std::string_view text) {
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
     std::lock_guard lock(state.Mutex);
-    if (state.IsStderrEnabled && (level == LogLevel::Error || !state.IsStderrErrorsOnly)) {
-        std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info] ",
+    const bool isShown = level == LogLevel::Debug ? state.IsStderrDebugEnabled && !state.IsStderrErrorsOnly
+                                                  : level == LogLevel::Error || !state.IsStderrErrorsOnly;
+    const bool hasStatus = !state.StatusLine.empty();
+    if (state.IsStderrEnabled && isShown) {
+        std::fprintf(stderr, "%s%s %.*s\n", hasStatus ? CLEAR_LINE : "", Prefix(level),
                      static_cast<int>(text.size()), text.data());
+        if (hasStatus) {
+            std::fputs(state.StatusLine.c_str(), stderr);
+            std::fflush(stderr);
+        }
     }
     if (state.Sinks.empty()) {
         return;
@@ -66,6 +90,24 @@ void Log::SetStderrErrorsOnly(bool errorsOnly) {
     LogState& state = State();
     std::lock_guard lock(state.Mutex);
     state.IsStderrErrorsOnly = errorsOnly;
+}
+
+void Log::SetStderrDebugEnabled(bool enabled) {
+    LogState& state = State();
+    std::lock_guard lock(state.Mutex);
+    state.IsStderrDebugEnabled = enabled;
+}
+
+void Log::SetStatusLine(std::string_view text) {
+    LogState& state = State();
+    std::lock_guard lock(state.Mutex);
+    if (text.empty() && state.StatusLine.empty()) {
+        return;
+    }
+    // assign() keeps the capacity: a progress display redrawn a few times a second allocates once.
+    state.StatusLine.assign(text);
+    std::fprintf(stderr, "%s%s", CLEAR_LINE, state.StatusLine.c_str());
+    std::fflush(stderr);
 }
 
 bool Log::IsStderrEnabled() {

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Error };
+// Debug lines are the frequent ones (every save, every tutorial tick): kept off stderr unless asked for.
+enum class LogLevel { Debug, Info, Error };
 
 // One line of the engine log.
 struct LogEntry {
@@ -26,14 +27,19 @@ class ILogSink {
     virtual void Write(const LogEntry& entry) = 0;
 };
 
-// The engine log: info and error lines, fanned out to every registered sink. Thread-safe (the save thread
-// and download workers log too).
+// The engine log: debug, info and error lines, fanned out to every registered sink (sinks get every level).
+// Thread-safe (the save thread and download workers log too).
 namespace Log {
 
+void Debug(std::string_view text);
 void Info(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 
+template <typename... Args>
+void Debug(fmt::format_string<Args...> format, Args&&... args) {
+    Debug(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
 template <typename... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
     Info(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
@@ -50,6 +56,13 @@ void SetStderrEnabled(bool enabled);
 bool IsStderrEnabled();
 // Quiet: the stderr sink prints error lines only (a quiet run still says what went wrong).
 void SetStderrErrorsOnly(bool errorsOnly);
+// Debug lines reach stderr only when this is on (off by default).
+void SetStderrDebugEnabled(bool enabled);
+
+// A status line kept under the log on stderr (a terminal's progress display): every stderr log line
+// clears it, prints itself and draws it again. Empty removes it. The caller decides that stderr is a
+// terminal; the line should fit its width.
+void SetStatusLine(std::string_view text);
 
 }  // namespace Log
 

@@ -9,7 +9,13 @@ namespace engine {
 // run repeatable); tests may re-seed.
 class Random {
   public:
-    static void Seed(uint64_t seed) { Generator().seed(seed); }
+    static void Seed(uint64_t seed) {
+        Generator().seed(seed);
+        SeedSlot() = seed;
+    }
+    // The seed of the process's stream (the fixed default until Seed is called), for a component that keeps
+    // a generator of its own: seeded from this, a run stays repeatable without drawing from the stream.
+    static uint64_t CurrentSeed() { return SeedSlot(); }
 
     // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive) {
@@ -39,8 +45,15 @@ class Random {
     }
 
     static std::mt19937_64& Generator() {
-        static std::mt19937_64 generator{0x5eed1234abcdULL};
+        static std::mt19937_64 generator{DEFAULT_SEED};
         return generator;
+    }
+
+  private:
+    static constexpr uint64_t DEFAULT_SEED = 0x5eed1234abcdULL;
+    static uint64_t& SeedSlot() {
+        static uint64_t seed = DEFAULT_SEED;
+        return seed;
     }
 };
 

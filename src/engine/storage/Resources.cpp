@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <map>
 #include <mutex>
 
 #include "engine/storage/AtomicFile.h"
@@ -13,6 +14,7 @@ namespace {
 struct ResourcesState {
     std::mutex Mutex;
     std::filesystem::path Root;
+    std::map<std::string, std::filesystem::path, std::less<>> Overrides;
 };
 
 ResourcesState& State() {
@@ -46,7 +48,26 @@ std::filesystem::path Resources::Root() {
     return state.Root;
 }
 
-std::filesystem::path Resources::PathOf(const std::string& relative) { return Root() / relative; }
+std::filesystem::path Resources::PathOf(const std::string& relative) {
+    {
+        ResourcesState& state = State();
+        std::lock_guard lock(state.Mutex);
+        if (const auto it = state.Overrides.find(relative); it != state.Overrides.end()) {
+            return it->second;
+        }
+    }
+    return Root() / relative;
+}
+
+void Resources::SetOverride(const std::string& relative, const std::filesystem::path& file) {
+    ResourcesState& state = State();
+    std::lock_guard lock(state.Mutex);
+    if (file.empty()) {
+        state.Overrides.erase(relative);
+    } else {
+        state.Overrides[relative] = file;
+    }
+}
 
 std::optional<std::string> Resources::ReadText(const std::string& relative) {
     return AtomicFile::Read(PathOf(relative));

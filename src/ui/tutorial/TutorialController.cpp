@@ -10,6 +10,7 @@
 #include "economy/UpgradesManager.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/log/Log.h"
+#include "engine/math/Random.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -58,7 +59,9 @@ TutorialController::TutorialController(UpgradesManager& upgrades, LocationsManag
       _analytics(analytics),
       _portfolio(portfolio),
       _scheduler(scheduler),
-      _random(std::random_device{}()) {}
+      // Its own generator, seeded from the run's seed: which button or car the finger picks is repeatable
+      // (a designer's runs differ only by the sheets), and the game's stream is not drawn from.
+      _random(static_cast<std::minstd_rand::result_type>(engine::Random::CurrentSeed() % 2147483647ULL)) {}
 
 TutorialController::~TutorialController() = default;
 
@@ -81,7 +84,7 @@ void TutorialController::OnTutorialTick() {
     if (_activeTutorialStep > 0) {
         return;
     }
-    engine::Log::Info("Tutorial processing started.");
+    engine::Log::Debug("Tutorial processing started.");
     if (TryStartUpgradeStep() || TryStartLevelUpStep() || TryStartSecondLocationStep() ||
         TryStartBoostStep() || TryStartRescueStep()) {
         return;
