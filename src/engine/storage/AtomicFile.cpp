@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/storage/StorageSync.h"
+
 namespace engine {
 namespace {
 
@@ -75,6 +77,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    StorageSync::NoteWritten();
     return true;
 }
 

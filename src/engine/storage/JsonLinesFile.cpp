@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/storage/StorageSync.h"
+
 namespace engine {
 namespace {
 
@@ -39,6 +41,9 @@ bool JsonLinesFile::Append(const nlohmann::json& record, std::string* error) {
         *error = "cannot write " + _path.string() + ": " + (n < 0 ? std::strerror(errno) : "short write");
     }
     ::close(fd);
+    if (ok) {
+        StorageSync::NoteWritten();
+    }
     return ok;
 }
 

@@ -1,11 +1,9 @@
 #include "engine/storage/Resources.h"
 
-#include <unistd.h>
-
-#include <array>
 #include <mutex>
 
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/ExecutableDirectory.h"
 
 namespace engine {
 namespace {
@@ -18,15 +16,6 @@ struct ResourcesState {
 ResourcesState& State() {
     static ResourcesState state;
     return state;
-}
-
-std::filesystem::path ExecutableDirectory() {
-    std::array<char, 4096> buffer{};
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) {
-        return std::filesystem::current_path();
-    }
-    return std::filesystem::path(std::string(buffer.data(), static_cast<size_t>(n))).parent_path();
 }
 
 }  // namespace
@@ -46,7 +35,9 @@ std::filesystem::path Resources::Root() {
     return state.Root;
 }
 
-std::filesystem::path Resources::PathOf(const std::string& relative) { return Root() / relative; }
+std::filesystem::path Resources::PathOf(const std::string& relative) {
+    return Root() / relative;
+}
 
 std::optional<std::string> Resources::ReadText(const std::string& relative) {
     return AtomicFile::Read(PathOf(relative));

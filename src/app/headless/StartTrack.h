@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+
+#include "app/headless/HeadlessOptions.h"
+
+namespace app {
+
+// Puts the start track and cars level the options ask for (--location, --cars-level) into the portfolio,
+// before the game starts; an exit code (2, with a message naming the tracks) for an unknown track.
+std::optional<int> ApplyStartTrack(const HeadlessOptions& options);
+
+}  // namespace app
