@@ -14,3 +14,7 @@ if(ZRV_SANITIZE)
                                                  -fno-sanitize-recover=undefined)
     target_link_options(zrv_options INTERFACE -fsanitize=address,undefined)
 endif()
+# JavaScript inside EM_ASM names its arguments $0, $1: emscripten's own idiom, not a C++ identifier.
+if(EMSCRIPTEN)
+    target_compile_options(zrv_options INTERFACE -Wno-dollar-in-identifier-extension)
+endif()

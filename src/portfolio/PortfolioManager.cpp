@@ -3,6 +3,7 @@
 #include <cassert>
 #include <ctime>
 #include <limits>
+#include <ratio>
 #include <system_error>
 #include <utility>
 
@@ -345,9 +346,15 @@ std::optional<std::chrono::system_clock::time_point> PortfolioManager::DecodeOff
     using Clock = std::chrono::system_clock;
     const int64_t sinceUnix =
         static_cast<int64_t>(static_cast<uint64_t>(value) & TICKS_MASK) - UNIX_EPOCH_TICKS;
-    // Clamp to what the clock can hold before converting (its unit may be finer than a tick).
-    const int64_t lowest = std::chrono::ceil<Ticks>(Clock::time_point::min().time_since_epoch()).count();
-    const int64_t highest = std::chrono::floor<Ticks>(Clock::time_point::max().time_since_epoch()).count();
+    // Clamp to what the clock can hold before converting when its unit is finer than a tick (GCC's
+    // library counts nanoseconds). A coarser clock (LLVM's counts microseconds) holds every tick count,
+    // and its range in ticks would not fit the integer.
+    int64_t lowest = std::numeric_limits<int64_t>::min();
+    int64_t highest = std::numeric_limits<int64_t>::max();
+    if constexpr (std::ratio_less_equal_v<Clock::period, Ticks::period>) {
+        lowest = std::chrono::ceil<Ticks>(Clock::time_point::min().time_since_epoch()).count();
+        highest = std::chrono::floor<Ticks>(Clock::time_point::max().time_since_epoch()).count();
+    }
     const int64_t clamped = sinceUnix < lowest ? lowest : (sinceUnix > highest ? highest : sinceUnix);
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ticks(clamped)));
 }

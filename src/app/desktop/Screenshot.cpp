@@ -1,9 +1,10 @@
 #include "app/desktop/Screenshot.h"
 
-#include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
 #include <vector>
+
+#include "app/desktop/GlApi.h"
 
 namespace app {
 

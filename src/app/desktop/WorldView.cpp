@@ -1,12 +1,11 @@
 #include "app/desktop/WorldView.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
+#include "app/desktop/GlApi.h"
 #include "common/GameLayers.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
@@ -26,8 +25,9 @@ const engine::Vector3 LIGHT = engine::Vector3(0.3f, 0.85f, -0.4f).Normalized();
 constexpr float SKY[3] = {0.55f, 0.7f, 0.85f};
 
 // World position to the camera's frame (rotation inverse applied on the CPU side as a matrix), then the
-// same perspective as Camera::WorldToScreenPoint, with a depth for the depth test.
-constexpr const char* VERTEX_SHADER = R"(#version 330 core
+// same perspective as Camera::WorldToScreenPoint, with a depth for the depth test. The shaders follow
+// GLSL_PREAMBLE (the desktop's or the browser's version line).
+constexpr const char* VERTEX_SHADER = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 color;
 uniform vec3 cameraPosition;
@@ -46,7 +46,7 @@ void main() {
 }
 )";
 
-constexpr const char* FRAGMENT_SHADER = R"(#version 330 core
+constexpr const char* FRAGMENT_SHADER = R"(
 in vec3 shade;
 out vec4 fragment;
 void main() { fragment = vec4(shade, 1.0); }
@@ -64,7 +64,8 @@ engine::Vector3 ColorOf(const engine::GameObject& object) {
 
 unsigned CompileShader(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {GLSL_PREAMBLE, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint isCompiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &isCompiled);

@@ -23,9 +23,6 @@ class HeadlessRunner {
 
   private:
     static uint64_t FramesIn(double minutes);
-    // Puts the chosen start track and cars level into the game's portfolio; an exit code for an unknown
-    // track.
-    std::optional<int> ApplyStartTrack(zrv::GameApplication& game) const;
 
     HeadlessOptions _options;
 };

@@ -29,6 +29,9 @@ class UrlOpener final : public IUrlOpener {
     [[nodiscard]] static bool IsAllowed(std::string_view url);
 
   private:
+    // Hands an accepted address to the program (UrlOpenerLaunch.cpp: a child process on a desktop, a new
+    // tab in the browser).
+    bool Launch(std::string_view url);
     void ReapFinished();
 
     std::string _program;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/storage/StorageSync.h"
+
 namespace engine {
 namespace {
 
@@ -64,6 +66,7 @@ Result<void> AtomicFile::Write(const std::filesystem::path& path, std::string_vi
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    StorageSync::NoteWritten();
     return {};
 }
 

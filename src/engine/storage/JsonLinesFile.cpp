@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/storage/StorageSync.h"
+
 namespace engine {
 namespace {
 
@@ -42,6 +44,9 @@ Result<void> JsonLinesFile::Append(const nlohmann::json& record) {
             Fail("cannot write " + _path.string() + ": " + (n < 0 ? std::strerror(errno) : "short write"));
     }
     ::close(fd);
+    if (written) {
+        StorageSync::NoteWritten();
+    }
     return written;
 }
 

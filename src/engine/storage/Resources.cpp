@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/ExecutableDirectory.h"
 
 namespace engine {
 namespace {
@@ -20,15 +21,6 @@ struct ResourcesState {
 ResourcesState& State() {
     static ResourcesState state;
     return state;
-}
-
-std::filesystem::path ExecutableDirectory() {
-    std::array<char, 4096> buffer{};
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) {
-        return std::filesystem::current_path();
-    }
-    return std::filesystem::path(std::string(buffer.data(), static_cast<size_t>(n))).parent_path();
 }
 
 }  // namespace
