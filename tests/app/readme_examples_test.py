@@ -31,7 +31,8 @@ def examples(readme):
 
 
 def prepare(command, bin_dir, tmp):
-    command = command.replace(PREFIX, bin_dir + "/").replace("/tmp/", tmp + "/")
+    # /tmp/ first: the build folder may lie under /tmp itself.
+    command = re.sub(r"(?<=[\s=])/tmp/", tmp + "/", command).replace(PREFIX, bin_dir + "/")
     return SCALED.sub(lambda m: f"{m.group(1)} {float(m.group(2)) / SCALE:g}", command)
 
 

@@ -73,8 +73,9 @@ const nlohmann::json& Array(const nlohmann::json& json, const char* key) {
 SvgChart::Points Series(const nlohmann::json& progression, const char* key) {
     SvgChart::Points points;
     for (const nlohmann::json& sample : Array(progression, "samples")) {
-        const double value =
-            std::string_view(key) == "money" ? MoneyValue(sample["money"]) : sample.value(key, 0.0);
+        const double value = std::string_view(key) == "money"
+                                 ? MoneyValue(sample.value("money", nlohmann::json()))
+                                 : sample.value(key, 0.0);
         points.emplace_back(sample.value("seconds", 0.0), value);
     }
     return points;
@@ -283,7 +284,8 @@ std::string ProgressionReport::Html(const Settings& settings, const std::vector<
     row("Level at the end", [](const GameRun& r) { return std::to_string(r.Progression.value("level", 0)); });
     row("Tracks open at the end",
         [](const GameRun& r) { return std::to_string(r.Progression.value("tracks", 0)); });
-    row("Money at the end", [](const GameRun& r) { return Money(r.Progression["money"]); });
+    row("Money at the end",
+        [](const GameRun& r) { return Money(r.Progression.value("money", nlohmann::json())); });
     row("Upgrades bought",
         [](const GameRun& r) { return std::to_string(r.Progression.value("upgrades", 0)); });
     row("Boosters granted",

@@ -158,7 +158,7 @@ int SheetsTool::Run(int argc, const char* const* argv) {
         "was built in it, else the one beside the program)");
     cli.add_option("--data-dir", options.DataDirectory,
                    "The game's data directory, where refreshed sheets are cached");
-    cli.add_flag("-v,--verbose", options.IsVerbose, "Also show the game's info log lines");
+    cli.add_flag("-v,--verbose", options.IsVerbose, "Also show the game's info and debug log lines");
     const std::string tableHelp = "The table: " + _tables.Names();
 
     CLI::App* check =
