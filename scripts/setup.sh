@@ -9,6 +9,7 @@ PACKAGES=(
     libcurl4-openssl-dev libssl-dev libfmt-dev libcli11-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0 openssl ca-certificates python3 clang-format
+    clang libclang-rt-14-dev
 )
 
 missing=()
