@@ -1,8 +1,11 @@
 #include "game/GameApplication.h"
 
+#include <algorithm>
+
 #include "balance/GameBalance.h"
 #include "balance/GameBalanceConfig.h"
 #include "common/NumericsExtensions.h"
+#include "economy/ActualGameState.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -73,6 +76,19 @@ std::unique_ptr<PortfolioManager> GameApplication::CreatePortfolio(
         const GameBalance* balance = GameBalanceConfig::Main();
         const GameBalance record = balance != nullptr ? *balance : GameBalance{};
         return ExperienceTerms{record.ExperienceBias, record.ExperienceStep};
+    };
+    dependencies.Limits = [] {
+        const GameBalance& balance = GameBalanceConfig::MainOrDefaults();
+        SaveLimits limits;
+        limits.MaxCarsLevel = balance.MaxCarLevels;
+        limits.MaxDurabilityLevel = balance.MaxDurabilityLevels;
+        limits.MaxSpeedLevel = balance.MaxSpeedLevels;
+        limits.MaxRewardLevel = balance.MaxRewardLevels;
+        // The most cars a track shows: the cars maximum with the cars booster running. A save taken
+        // during the booster holds that many.
+        limits.MaxVehiclesPerMap = static_cast<size_t>(std::max(1, balance.MaxCarLevels) +
+                                                       ActualGameState::CARS_BOOSTER_EXTRA_VEHICLES);
+        return limits;
     };
     return std::make_unique<PortfolioManager>(std::move(dependencies));
 }
