@@ -10,6 +10,7 @@
 #include "engine/storage/BoundedFile.h"
 #include "engine/storage/BoundedJson.h"
 #include "support/TempDirectory.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -53,6 +54,15 @@ TEST(BoundedFile, ReadsRegularFilesUpToTheCapAndNothingElse) {
     ASSERT_TRUE(status.IsRead()) << status.Error;
     EXPECT_NE(status.Text.find("Pid:"), std::string::npos);
     EXPECT_EQ(BoundedFile::Read("/proc/self/status", 16).Status, FileReadStatus::TooLarge);
+}
+
+TEST(BoundedFile, AFileThatMayNotBeReadIsToldApartFromDamage) {
+    support::TempDirectory dir;
+    std::ofstream(dir / "save") << "{}";
+    fs::permissions(dir / "save", fs::perms::none);
+    const int status = support::RunUnprivileged(
+        [&] { return static_cast<int>(BoundedFile::Read(dir / "save", 100).Status); });
+    EXPECT_EQ(status, static_cast<int>(FileReadStatus::AccessDenied));
 }
 
 TEST(BoundedJson, NestingIsCappedBeforeItIsBuilt) {
