@@ -15,6 +15,7 @@
 #include "engine/device/SystemDeviceClock.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/device/VirtualDeviceClock.h"
+#include "engine/storage/BoundedFile.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/LoadingScene.h"
@@ -91,6 +92,20 @@ std::unique_ptr<PortfolioManager> GameApplication::CreatePortfolio(
         return limits;
     };
     return std::make_unique<PortfolioManager>(std::move(dependencies));
+}
+
+engine::Result<void> GameApplication::CheckDataFilesReadable(const std::filesystem::path& dataDirectory) {
+    const std::filesystem::path files[] = {
+        dataDirectory.string() + PortfolioManager::SAVE_DIRECTORY + PortfolioManager::SAVE_FILE_NAME,
+        dataDirectory / engine::SettingsStore::DEFAULT_FILE_NAME};
+    for (const std::filesystem::path& file : files) {
+        // A cap of 0 opens the file without reading it: only the permission matters here.
+        const engine::FileRead read = engine::BoundedFile::Read(file, 0);
+        if (read.Status == engine::FileReadStatus::AccessDenied) {
+            return engine::Fail(read.Error);
+        }
+    }
+    return {};
 }
 
 void GameApplication::Start() {

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/storage/DataDirectory.h"
+#include "game/GameApplication.h"
 
 namespace app {
 namespace {
@@ -36,6 +37,15 @@ int RunMain(int argc, char** argv) {
     if (options.IsListingNotifications) {
         return PrintScheduledNotifications(
             engine::DataDirectory::Path() / engine::FileNotificationService::FILE_NAME, std::cout, std::cerr);
+    }
+    if (const engine::Result<void> readable =
+            zrv::GameApplication::CheckDataFilesReadable(engine::DataDirectory::Path());
+        !readable) {
+        std::fprintf(stderr,
+                     "zorvane: %s. Not starting, so that it is not written over: give this user read access "
+                     "to it or move it away.\n",
+                     readable.Error().c_str());
+        return EXIT_DATA_UNREADABLE;
     }
     if (options.Seed) {
         engine::Random::Seed(*options.Seed);
