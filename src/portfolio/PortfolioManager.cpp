@@ -272,7 +272,7 @@ void PortfolioManager::ReadSaveFile() {
     _isSavingRefused = false;
     _level.Set(1);
     const engine::FileRead file = _dependencies.ReadFile(_saveFile);
-    if (file.Status == engine::FileReadStatus::Missing || (file.IsRead() && file.Text.empty())) {
+    if (file.Status == engine::FileReadStatus::Missing) {
         return;
     }
     if (file.Status == engine::FileReadStatus::AccessDenied) {
@@ -283,6 +283,12 @@ void PortfolioManager::ReadSaveFile() {
         return;
     }
     const SaveLimits limits = _dependencies.Limits ? _dependencies.Limits() : SaveLimits{};
+    if (file.IsRead() && file.Text.empty()) {
+        // A new game, as ever; but the game never writes an empty save, so one beside backups lost its
+        // contents.
+        LoadNewestBackup(limits, "it is empty", std::nullopt);
+        return;
+    }
     engine::Result<GameSaveRead> read =
         file.IsRead() ? GameSave::Read(file.Text, limits) : engine::Fail(file.Error);
     if (!read) {

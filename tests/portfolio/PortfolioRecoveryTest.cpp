@@ -204,6 +204,15 @@ TEST_F(PortfolioBackups, AnUnreadableSaveLoadsTheNewestBackupThatReads) {
     EXPECT_EQ(BackupMoney(2), "600");
 }
 
+TEST_F(PortfolioBackups, AnEmptySaveBesideABackupLoadsTheBackup) {
+    WriteSaveFile("");
+    ASSERT_TRUE(engine::AtomicFile::Write(BackupFile(1), R"({"Money":"40","Level":4})"));
+    auto portfolio = MakeClockedPortfolio();
+    EXPECT_EQ(portfolio->Level().Value(), 4);
+    EXPECT_TRUE(Log.Contains("Game save cannot be read (it is empty); loaded the backup " +
+                             BackupFile(1).string() + "."));
+}
+
 TEST_F(PortfolioBackups, ANewGameDropsTheBackups) {
     auto portfolio = MakeClockedPortfolio();
     SaveWithMoney(*portfolio, 1);
