@@ -147,7 +147,12 @@ Money BoostersManager::ComputeInvestmentReward(float coefficient, float car, flo
                                                float reward) {
     const float sum = ((car + durability) + speed) + reward;
     const float amount = coefficient * sum;
-    return Money::TryFromDouble(static_cast<double>(amount)).value_or(Money());
+    std::optional<Money> money = Money::TryFromDouble(static_cast<double>(amount));
+    if (!money) {
+        engine::Log::Error("Investment reward is not a finite number ({}); offered as 0.", amount);
+        return Money();
+    }
+    return std::move(*money);
 }
 
 void BoostersManager::OnInvestmentButtonClicked() {

@@ -21,6 +21,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Scheduler.h"
 #include "portfolio/PortfolioManager.h"
@@ -60,7 +61,12 @@ void GameController::InjectDependencies(engine::Container& container) {
     container.Resolve<engine::Engine>().SetTargetFrameRate(TARGET_FRAME_RATE);
     PortfolioManager& portfolio = *_portfolio;
     std::string first = portfolio.LastOpenedLocation();
-    if (first.empty() && !_locations->Locations.empty()) {
+    if (!_locations->Locations.empty() && _locations->GetLocationIndex(first) < 0) {
+        // A name no track bears (a damaged save, a track taken out) would leave the game without one.
+        if (!first.empty()) {
+            engine::Log::Error("The last track shown, \"{}\", is not a track; starting on the first.",
+                               engine::BoundedJson::Shorten(first));
+        }
         first = _locations->Locations.front().LocationName;
     }
     _locations->LoadLocation(first);
@@ -149,7 +155,12 @@ void GameController::OnLevelUpRewardWindowClosed(bool isRewardTripled, float bas
 
 void GameController::PayLevelUpReward(float amount) {
     PortfolioManager& portfolio = *_portfolio;
-    portfolio.Money().Set(portfolio.Money().Value() + zrv::Money::FromFloat(amount));
+    const std::optional<zrv::Money> reward = zrv::Money::TryFromDouble(static_cast<double>(amount));
+    if (!reward) {
+        engine::Log::Error("Level-up reward is not a finite number ({}); nothing paid.", amount);
+        return;
+    }
+    portfolio.Money().Set(portfolio.Money().Value() + *reward);
     portfolio.Save();
     _windows->ShowMoneyReceivedEffect();
 }

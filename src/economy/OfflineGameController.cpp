@@ -168,7 +168,8 @@ void OfflineGameController::ComeBack() {
     if (map == nullptr || moment == 0) {
         return;
     }
-    const std::chrono::system_clock::duration away = Now() - *PortfolioManager::DecodeOfflineTime(moment);
+    const std::chrono::system_clock::duration away =
+        TimeAway(Now(), *PortfolioManager::DecodeOfflineTime(moment));
     engine::Log::Info("Offline time: {}", FormatOfflineTime(away));
     if (away <= std::chrono::system_clock::duration::zero()) {
         // The clock was set back while the game was away: there is no time to pay for.
@@ -184,7 +185,11 @@ void OfflineGameController::ComeBack() {
         PaidSeconds(awaySeconds, terms.OfflineGameWithManagerHours), map->SpeedLevel, finishReward,
         map->CarsLevel, durabilityValue, terms.OfflineModeRewardCoefficient);
     if (!income) {
-        engine::Log::Info("No lap can be timed at speed level {}; no offline income.", map->SpeedLevel);
+        if (LapTime(map->SpeedLevel) > 0.0f) {
+            engine::Log::Error("Offline income is not a finite number; nothing paid.");
+        } else {
+            engine::Log::Info("No lap can be timed at speed level {}; no offline income.", map->SpeedLevel);
+        }
         return;
     }
     const Money earned = *income * OFFLINE_INCOME_FACTOR;
@@ -282,6 +287,17 @@ PortfolioManager& OfflineGameController::Portfolio() const {
 
 float OfflineGameController::LapTime(int speedLevel) {
     return BASE_LAP_SECONDS + static_cast<float>(speedLevel) * LAP_SECONDS_PER_SPEED_LEVEL;
+}
+
+std::chrono::system_clock::duration OfflineGameController::TimeAway(
+    std::chrono::system_clock::time_point now, std::chrono::system_clock::time_point then) {
+    using Duration = std::chrono::system_clock::duration;
+    Duration::rep difference = 0;
+    if (__builtin_sub_overflow(now.time_since_epoch().count(), then.time_since_epoch().count(),
+                               &difference)) {
+        return now > then ? Duration::max() : Duration::min();
+    }
+    return Duration(difference);
 }
 
 double OfflineGameController::PaidSeconds(double awaySeconds, float capHours) {

@@ -97,6 +97,10 @@ class OfflineGameController : public engine::Component {
     static std::optional<Money> ComputeOfflineIncome(double paidSeconds, int speedLevel, float finishReward,
                                                      int carsLevel, float durabilityValue,
                                                      float rewardCoefficient);
+    // now − then, held at the duration's range: a stored moment centuries off (a damaged save) would
+    // overflow it, and then counts as the longest time away.
+    static std::chrono::system_clock::duration TimeAway(std::chrono::system_clock::time_point now,
+                                                        std::chrono::system_clock::time_point then);
     // The paid seconds: the time away, or the cap (hours × 3600 in single precision) when longer.
     static double PaidSeconds(double awaySeconds, float capHours);
     // "[-][d.]hh:mm:ss[.fffffff]": days only when there are any, the fraction in 100-ns ticks only when

@@ -1,8 +1,11 @@
 #include "game/GameApplication.h"
 
+#include <algorithm>
+
 #include "balance/GameBalance.h"
 #include "balance/GameBalanceConfig.h"
 #include "common/NumericsExtensions.h"
+#include "economy/ActualGameState.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -12,6 +15,7 @@
 #include "engine/device/SystemDeviceClock.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/device/VirtualDeviceClock.h"
+#include "engine/storage/BoundedFile.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/LoadingScene.h"
@@ -74,7 +78,34 @@ std::unique_ptr<PortfolioManager> GameApplication::CreatePortfolio(
         const GameBalance record = balance != nullptr ? *balance : GameBalance{};
         return ExperienceTerms{record.ExperienceBias, record.ExperienceStep};
     };
+    dependencies.Limits = [] {
+        const GameBalance& balance = GameBalanceConfig::MainOrDefaults();
+        SaveLimits limits;
+        limits.MaxCarsLevel = balance.MaxCarLevels;
+        limits.MaxDurabilityLevel = balance.MaxDurabilityLevels;
+        limits.MaxSpeedLevel = balance.MaxSpeedLevels;
+        limits.MaxRewardLevel = balance.MaxRewardLevels;
+        // The most cars a track shows: the cars maximum with the cars booster running. A save taken
+        // during the booster holds that many.
+        limits.MaxVehiclesPerMap = static_cast<size_t>(std::max(1, balance.MaxCarLevels) +
+                                                       ActualGameState::CARS_BOOSTER_EXTRA_VEHICLES);
+        return limits;
+    };
     return std::make_unique<PortfolioManager>(std::move(dependencies));
+}
+
+engine::Result<void> GameApplication::CheckDataFilesReadable(const std::filesystem::path& dataDirectory) {
+    const std::filesystem::path files[] = {
+        dataDirectory.string() + PortfolioManager::SAVE_DIRECTORY + PortfolioManager::SAVE_FILE_NAME,
+        dataDirectory / engine::SettingsStore::DEFAULT_FILE_NAME};
+    for (const std::filesystem::path& file : files) {
+        // A cap of 0 opens the file without reading it: only the permission matters here.
+        const engine::FileRead read = engine::BoundedFile::Read(file, 0);
+        if (read.Status == engine::FileReadStatus::AccessDenied) {
+            return engine::Fail(read.Error);
+        }
+    }
+    return {};
 }
 
 void GameApplication::Start() {

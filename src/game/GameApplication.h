@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "engine/ads/AdOutcomePolicy.h"
 
 #include "engine/EngineFwd.h"
+#include "engine/core/Result.h"
 #include "game/DeviceServices.h"
 
 namespace zrv {
@@ -54,6 +56,10 @@ class GameApplication {
     // access).
     static std::unique_ptr<PortfolioManager> CreatePortfolio(
         engine::Scheduler& scheduler, std::function<engine::SettingsStore&()> settings);
+    // Fails, naming the file and why, when the save or the settings file in `dataDirectory` exists but
+    // may not be read (its permissions). A game started then could not load the player's progress, and
+    // its first save would write over it, so front ends refuse to start.
+    static engine::Result<void> CheckDataFilesReadable(const std::filesystem::path& dataDirectory);
     // The virtual clock of a headless run; null otherwise.
     engine::VirtualDeviceClock* VirtualClock() const { return _virtualClock; }
 

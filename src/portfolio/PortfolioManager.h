@@ -17,6 +17,7 @@
 #include "engine/core/Result.h"
 #include "engine/reactive/ObservableValue.h"
 #include "engine/reactive/Subscription.h"
+#include "engine/storage/FileRead.h"
 #include "portfolio/GameSave.h"
 #include "portfolio/MapToken.h"
 
@@ -31,7 +32,9 @@ struct ExperienceTerms {
 // The player's progress: money, experience, level, the per-location records, the moment the game went
 // offline and the last location shown, plus a few flags kept in the settings store. Reads the save file
 // once when it is set up, saves on request and every 15 s of game time, and writes the file on a
-// background thread from a snapshot taken on the main thread.
+// background thread from a snapshot taken on the main thread. Keeps the last three saves it wrote as
+// "game.save.1" (newest) to ".3", taking a new one at most every BACKUP_INTERVAL of wall time, and loads
+// the newest that reads when the save itself cannot be read.
 //
 // Threading: every member is main-thread only. The save thread touches only its snapshot, the save file
 // and the save's start time; a new save never starts while one runs, so there is one writer at a time.
@@ -40,6 +43,8 @@ class PortfolioManager {
     static constexpr const char* SAVE_DIRECTORY = "/saves";
     static constexpr const char* SAVE_FILE_NAME = "/game.save";
     static constexpr float AUTOSAVE_INTERVAL_SECONDS = 15.0f;
+    static constexpr int BACKUP_COUNT = 3;
+    static constexpr std::chrono::minutes BACKUP_INTERVAL{5};
 
     static constexpr const char* IS_PLAYER_RATED_GAME_KEY = "zrv_is_game_rated";
     static constexpr const char* LAST_RATE_US_LEVEL_KEY = "zrv_last_rate_us_level";
@@ -50,6 +55,8 @@ class PortfolioManager {
     // Writes a whole file; the default replaces it atomically (engine::AtomicFile::Write).
     using FileWriter =
         std::function<engine::Result<void>(const std::filesystem::path& path, std::string_view contents)>;
+    // Reads a whole file; the default reads a regular file of at most GameSave::MAX_FILE_BYTES.
+    using FileReader = std::function<engine::FileRead(const std::filesystem::path& path)>;
 
     // What a portfolio runs on. The game application fills these from the engine and the game balance.
     struct Dependencies {
@@ -62,8 +69,14 @@ class PortfolioManager {
         std::function<ExperienceTerms()> Experience;
         // Wall clock, for the names of kept-aside save files. Defaults to the system clock.
         std::function<std::chrono::system_clock::time_point()> Clock;
-        // Defaults to the atomic replace.
+        // Defaults to the atomic replace. Used for the save file; backups and kept-aside copies are
+        // written directly.
         FileWriter WriteFile;
+        // Defaults to engine::BoundedFile.
+        FileReader ReadFile;
+        // What a save may hold (upgrade maxima, vehicles per track); asked once per load. Unset: levels
+        // are only kept at 1 or more, and vehicles are not capped.
+        std::function<SaveLimits()> Limits;
     };
 
     // Sets up: reads the save file and starts the autosave.
@@ -102,9 +115,9 @@ class PortfolioManager {
     // Needs a full bar: takes it from Experience, adds a level and saves. Otherwise logs an error.
     void LevelUp();
 
-    // Requests a save and returns at once. While a save runs the request is retried on the next frames
-    // and performed once after it finished (requests made meanwhile share that one save); a request still
-    // waiting when the portfolio goes is written before it does.
+    // Requests a save and returns at once; does nothing while saving is refused. While a save runs the
+    // request is retried on the next frames and performed once after it finished (requests made meanwhile
+    // share that one save); a request still waiting when the portfolio goes is written before it does.
     void Save();
     // True while the save thread writes.
     [[nodiscard]] bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
@@ -126,6 +139,11 @@ class PortfolioManager {
 
     // Full path of the save file.
     const std::filesystem::path& SaveFilePath() const { return _saveFile; }
+    // Backup `n` (1 is the newest, up to BACKUP_COUNT): "game.save.n".
+    std::filesystem::path BackupFilePath(int n) const;
+    // True when the save file exists but may not be read (its permissions): it is left alone and this
+    // portfolio never writes over it. Front ends refuse to start before it comes to this.
+    [[nodiscard]] bool IsSavingRefused() const { return _isSavingRefused; }
 
     // The settings-backed flags. Writes are not flushed; the store persists them at its own pace.
     [[nodiscard]] bool IsPlayerRatedGame() const;
@@ -148,10 +166,19 @@ class PortfolioManager {
 
   private:
     void ReadSaveFile();
-    void KeepCorruptFileAside(const std::string& reason);
+    void Apply(const GameSaveData& data);
+    // Renames the save to a free "game.save.corrupt-<stamp>" name; none (logged) when it cannot.
+    std::optional<std::filesystem::path> KeepCorruptFileAside(const std::string& reason);
+    // Writes `text` (the save's bytes) to a free "game.save.corrupt-<stamp>" name; none when it cannot.
+    std::optional<std::filesystem::path> KeepCopyAside(std::string_view text);
+    std::filesystem::path FreeCorruptName() const;
+    bool LoadNewestBackup(const SaveLimits& limits, const std::string& reason,
+                          const std::optional<std::filesystem::path>& aside);
     void RemoveStaleTemporaryFiles();
     void StartSaveThread();
-    void WriteOnSaveThread(const GameSaveData& snapshot);
+    [[nodiscard]] bool IsBackupDue();
+    void WriteOnSaveThread(const GameSaveData& snapshot, bool isBackupDue);
+    void RotateBackups(std::string_view text);
     [[nodiscard]] bool ReadFlag(const char* key) const;
 
     Dependencies _dependencies;
@@ -164,6 +191,10 @@ class PortfolioManager {
     int64_t _offlineModeStartTime = 0;
     std::string _lastOpenedLocation;
     std::vector<std::shared_ptr<MapToken>> _maps;
+
+    bool _isSavingRefused = false;
+    // When the newest backup was taken (main thread); none before the first.
+    std::optional<std::chrono::system_clock::time_point> _lastBackupAt;
 
     std::thread _saveThread;
     std::atomic<bool> _isSaving{false};

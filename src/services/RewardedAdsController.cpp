@@ -81,6 +81,9 @@ void RewardedAdsController::TryShowRewardedVideo(const std::string& placement,
         return;
     }
     if (IsRewardedVideoAvailable()) {
+        if (_lateRewardWait.IsActive()) {
+            DeclineHiddenVideo();  // the closed one has had its chance
+        }
         _pendingHandler = std::move(handler);  // one still waiting from an earlier show is dropped
         _isShowInProgress = true;
         _isDeclinedOnHide = false;
@@ -145,12 +148,22 @@ void RewardedAdsController::OnRewardedAdDismissed(const std::string& unit) {
         return;
     }
     LoadRewardedAd();
-    if (_isShowInProgress) {
-        // Closed before its reward: the callers that pay a base sum must still hear back.
-        engine::Log::Info("Rewarded ad: CLOSED before the reward. Firing reward declined.");
-        _isDeclinedOnHide = true;
-        ReportOutcome(AdState::RewardDeclined);
+    if (_isShowInProgress && !_lateRewardWait.IsActive()) {
+        // Hidden before its reward: the reward of a completed video may still come; if not, the callers
+        // that pay a base sum must still hear back.
+        engine::Log::Info("Rewarded ad: hidden before its reward; waiting {} s for it.",
+                          LATE_REWARD_GRACE_SECONDS);
+        _lateRewardWait = _scheduler.After(LATE_REWARD_GRACE_SECONDS, [this] {
+            _lateRewardWait.Release();
+            DeclineHiddenVideo();
+        });
     }
+}
+
+void RewardedAdsController::DeclineHiddenVideo() {
+    engine::Log::Info("Rewarded ad: CLOSED before the reward. Firing reward declined.");
+    _isDeclinedOnHide = true;
+    ReportOutcome(AdState::RewardDeclined);
 }
 
 void RewardedAdsController::OnRewardedAdRewarded(const std::string& unit, const engine::AdReward& reward) {
@@ -187,6 +200,7 @@ void RewardedAdsController::OnRewardedAdFailed(const std::string& unit, int erro
 
 void RewardedAdsController::ReportOutcome(AdState state) {
     _isShowInProgress = false;
+    _lateRewardWait.Dispose();
     // Taken out first: the handler may ask for the next video.
     std::function<void(AdState)> handler = std::exchange(_pendingHandler, nullptr);
     if (handler) {

@@ -19,15 +19,18 @@ namespace zrv {
 // the outcome, and writes the ad analytics and attribution events.
 //
 // Outcome of a show: RewardReceived on the reward event; RewardDeclined on a display failure, and also
-// when the video is hidden while its handler still waits (closed before the reward), so that callers who
-// pay a base sum for any outcome always hear back. A reward that arrives after that decline is logged as
-// an error and not granted. A request with no video ready is answered AdNotAvailable with an info line
-// that says why (a video showing, the next one loading, the last load failed): players ask between videos.
-// Of a run of failed loads only the first is an error line. Without an ad service (nullptr: the authoring
-// tool) every request yields RewardReceived at once. Main thread only.
+// when the video is hidden and no reward follows within LATE_REWARD_GRACE_SECONDS (some services send
+// the reward of a completed video after its close), so that callers who pay a base sum for any outcome
+// always hear back. A reward that arrives after that decline is logged as an error and not granted. A
+// request with no video ready is answered AdNotAvailable with an info line that says why (a video showing,
+// the next one loading, the last load failed): players ask between videos. Of a run of failed loads only
+// the first is an error line. Without an ad service (nullptr: the authoring tool) every request yields
+// RewardReceived at once. Main thread only.
 class RewardedAdsController final : public IAdsController, public engine::IInitializable {
   public:
     static constexpr float LOAD_RETRY_SECONDS = 3.0f;
+    // Game time a closed video's reward may still come in.
+    static constexpr float LATE_REWARD_GRACE_SECONDS = 1.0f;
 
     // The ad service is optional: unbound, the controller behaves as inside the authoring tool.
     using Dependencies =
@@ -59,8 +62,11 @@ class RewardedAdsController final : public IAdsController, public engine::IIniti
     void LoadRewardedAd();
     // Why no video can be shown now, for the log.
     std::string_view UnavailableReason() const;
-    // Clears the show in progress and calls its handler, if any, with `state`.
+    // Clears the show in progress (and a wait for its late reward) and calls its handler, if any, with
+    // `state`.
     void ReportOutcome(AdState state);
+    // The video was hidden without its reward and none came in the grace period.
+    void DeclineHiddenVideo();
     void TrackAttribution(std::string_view token);
 
     AdsSettings _pluginsIds;
@@ -80,6 +86,8 @@ class RewardedAdsController final : public IAdsController, public engine::IIniti
     std::function<void(AdState)> _pendingHandler;
     engine::CallbackList<> _onRewardedVideoLoaded;
     engine::Subscription _retryTimer;
+    // Runs while a hidden video's reward may still come.
+    engine::Subscription _lateRewardWait;
     engine::DisposableBag _subscriptions;
 };
 

@@ -36,8 +36,8 @@ class LocationsManager : public engine::Component {
     // Puts the current track away and shows the named one, creating it on its first load; fires
     // LocationChangedSignal. A name no template bears is logged and shows nothing new.
     void LoadLocation(const std::string& locationName);
-    // Sum of the track's four upgrade levels over the sum of their maxima (0 to 1 while no level is
-    // above its maximum). Creates and saves the track's record when it has none.
+    // Sum of the track's four upgrade levels over the sum of their maxima, held to 0 to 1 (levels and
+    // maxima are summed in 64 bits). Creates and saves the track's record when it has none.
     float GetLocationProgress(const std::string& locationName);
 
     // The music player is optional (no music without one).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,15 @@ TEST_F(GameControllerTest, ConstructStepLoadsTheLastLocationAndCyclesItsCamerasW
     EXPECT_FALSE(Current()->Cameras[0]->GetGameObject().IsActiveSelf());
 }
 
+TEST_F(GameControllerTest, ALastLocationThatIsNoTrackFallsBackToTheFirst) {
+    Portfolio->SetLastOpenedLocation("Taken Out");
+    Compose();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->LocationName, "First");
+    EXPECT_EQ(Portfolio->LastOpenedLocation(), "First");
+    EXPECT_TRUE(Log.Contains("The last track shown, \"Taken Out\", is not a track; starting on the first."));
+}
+
 TEST_F(GameControllerTest, AFinishLineCrossingPaysTheRewardAndTheExperienceGain) {
     Compose();
     SetMoney(100);
@@ -148,6 +158,26 @@ TEST_F(GameControllerTest, LevelUpPaysTripleOnlyForACompletedVideoAndNeverLosesT
         EXPECT_EQ(Ui->GetWindow<MoneyReceivedEffect>(), nullptr);
     }
     EXPECT_EQ(Log.ErrorCount(), 0u);
+}
+
+TEST_F(GameControllerTest, ATripledRewardPastTheFloatRangeIsAnErrorNotACrash) {
+    // Prices of 6e37 and a reward of twice their average: finite, but three times it is not.
+    SetModificatior("First", 3e37f);
+    Balance().LevelRewardCoefficientMin = 2.0f;
+    Balance().LevelRewardCoefficientMax = 2.0f;
+    Compose();
+    SetMoney(0);
+    FillBar();
+    Controller->LevelUp();
+    LevelUpWindow* window = Ui->GetWindow<LevelUpWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(std::isfinite(window->Setup()->Reward));
+    ASSERT_TRUE(Press(*window, LevelUpWindow::CLAIM_DOUBLE_REWARD_BUTTON));
+    Step(40, 0.02f);
+    ASSERT_FALSE(Ads.Placements.empty());
+    Ads.Finish(AdState::RewardReceived);
+    EXPECT_EQ(CurrentMoney(), Money(0));
+    EXPECT_TRUE(Log.Contains("Level-up reward is not a finite number (inf); nothing paid."));
 }
 
 TEST_F(GameControllerTest, LevelTrackingSendsOnlyTheFirstMatchingAttribution) {

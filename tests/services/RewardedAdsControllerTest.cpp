@@ -177,8 +177,8 @@ TEST_F(RewardedAdsControllerTest, EveryShowIsAnsweredExactlyOnce) {
         {"closed early", engine::AdOutcomePolicy::Decline, false, AdState::RewardDeclined, false, false},
         {"closed early, service rewards after hiding", engine::AdOutcomePolicy::Decline, true,
          AdState::RewardDeclined, false, false},
-        {"completed, reward after hidden", engine::AdOutcomePolicy::Complete, true, AdState::RewardDeclined,
-         false, true},
+        {"completed, reward after hidden", engine::AdOutcomePolicy::Complete, true, AdState::RewardReceived,
+         true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -205,6 +205,58 @@ TEST_F(RewardedAdsControllerTest, EveryShowIsAnsweredExactlyOnce) {
         EXPECT_EQ(_log.ErrorCount(), c.IsLateRewardLogged ? 1u : 0u);
         EXPECT_TRUE(_controller->IsRewardedVideoAvailable()) << "the next video was loaded";
     }
+}
+
+TEST_F(RewardedAdsControllerTest, AVideoHiddenBeforeItsRewardIsAnsweredAfterTheGracePeriod) {
+    MakeReady(engine::AdOutcomePolicy::Decline);
+    std::vector<AdState> outcomes;
+    _controller->TryShowRewardedVideo("Booster_Cars", Recorder(outcomes));
+    int frames = 0;
+    while (!_log.ContainsFragment("hidden before its reward; waiting 1 s") && frames < 40) {
+        Step();
+        ++frames;
+    }
+    // Answered once the grace has run out (four frames of 0.25 s), not before.
+    Step(3);
+    EXPECT_TRUE(outcomes.empty());
+    Step();
+    EXPECT_EQ(outcomes, std::vector<AdState>{AdState::RewardDeclined});
+}
+
+TEST_F(RewardedAdsControllerTest, ARewardLaterThanTheGracePeriodIsNotGranted) {
+    MakeReady(engine::AdOutcomePolicy::Complete, true);
+    std::vector<AdState> outcomes;
+    _controller->TryShowRewardedVideo("Booster_Cars", Recorder(outcomes));
+    int frames = 0;
+    while (!_log.ContainsFragment("hidden before its reward; waiting 1 s") && frames < 40) {
+        Step();
+        ++frames;
+    }
+    // One long frame: the wait ends before the service's reward comes.
+    _engine.Frame(1.5f);
+    Step(2);
+    EXPECT_EQ(outcomes, std::vector<AdState>{AdState::RewardDeclined});
+    EXPECT_TRUE(_log.ContainsFragment("reward received after the video was hidden"));
+    EXPECT_EQ(std::count(_attribution.Tokens().begin(), _attribution.Tokens().end(), SuccessToken()), 0);
+}
+
+TEST_F(RewardedAdsControllerTest, ANewShowDuringTheGracePeriodAnswersTheHiddenOneFirst) {
+    MakeReady(engine::AdOutcomePolicy::Manual);
+    std::vector<AdState> first;
+    std::vector<AdState> second;
+    _controller->TryShowRewardedVideo("DoubleOfflineIncome", Recorder(first));
+    _service->LoadRewardedAd(UNIT);
+    Step(5);  // the second video has loaded
+    ASSERT_TRUE(_service->CloseVideo());
+    Step();  // hidden: the wait starts
+    ASSERT_TRUE(_controller->IsRewardedVideoAvailable());
+    _controller->TryShowRewardedVideo("Investment", Recorder(second));
+    EXPECT_EQ(first, std::vector<AdState>{AdState::RewardDeclined});
+    EXPECT_TRUE(second.empty());
+    ASSERT_TRUE(_service->CompleteVideo());
+    Step(10);
+    EXPECT_EQ(first, std::vector<AdState>{AdState::RewardDeclined});
+    EXPECT_EQ(second, std::vector<AdState>{AdState::RewardReceived});
 }
 
 TEST_F(RewardedAdsControllerTest, DisplayFailureDeclines) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,9 @@ class PortfolioFixture : public ::testing::Test {
         d.Experience = [this] { return Terms; };
         d.Clock = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1735787045)); };
         d.WriteFile = std::move(writer);
+        if (Limits) {
+            d.Limits = [this] { return *Limits; };
+        }
         return d;
     }
 
@@ -54,6 +58,9 @@ class PortfolioFixture : public ::testing::Test {
     }
 
     std::filesystem::path SaveFile() const { return DataDirectory / "saves" / "game.save"; }
+    std::filesystem::path BackupFile(int n) const { return SaveFile().string() + "." + std::to_string(n); }
+    // The name the fixture's clock gives the first file kept aside.
+    std::filesystem::path KeptAsideFile() const { return SaveFile().string() + ".corrupt-20250102T030405Z"; }
 
     void WriteSaveFile(const std::string& text) const {
         std::filesystem::create_directories(SaveFile().parent_path());
@@ -79,6 +86,8 @@ class PortfolioFixture : public ::testing::Test {
     std::unique_ptr<engine::SettingsStore> Settings;
     engine::LogCapture Log;
     ExperienceTerms Terms{3, 10};
+    // What the save may hold; unset: no upper bounds.
+    std::optional<SaveLimits> Limits;
 };
 
 // A file writer that holds every write on the save thread until the test opens it, then writes for real.

@@ -237,6 +237,27 @@ TEST_F(HudTest, AButtonTakesPressesOnlyWithMoneyCoveringItsPrice) {
     }
 }
 
+TEST_F(HudTest, APriceThatIsNotAFiniteNumberIsNeverAffordableAndSaidOnce) {
+    SetModificatior("First", NAN);  // every price of the track is NaN
+    Start();
+    SetMoney(1'000'000);
+    Frames(3);
+    SetMoney(2'000'000);
+    Frames(3);
+    for (const char* button : {HUDController::ADD_CAR_BUTTON, HUDController::ADD_DURABILITY_BUTTON,
+                               HUDController::ADD_SPEED_BUTTON, HUDController::ADD_REWARD_BUTTON}) {
+        SCOPED_TRACE(button);
+        EXPECT_FALSE(Upgrade(button).IsInteractable());
+    }
+    EXPECT_EQ(Widget<engine::Text>(
+                  (std::string(HUDController::ADD_CAR_BUTTON) + "/" + UpgradeButton::PRICE_TEXT).c_str())
+                  .GetText(),
+              "$-");
+    EXPECT_EQ(Log.Count("Upgrade price 0 is not a finite number (nan); it cannot be bought."), 1u);
+    EXPECT_FALSE(Press(HUDController::ADD_CAR_BUTTON));
+    EXPECT_EQ(Current()->MapData->CarsLevel, 1);
+}
+
 TEST_F(HudTest, NoMoneyNeverBuysEvenAFreeUpgrade) {
     SetModificatior("First", 0.0f);
     Start();

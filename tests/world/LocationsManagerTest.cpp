@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +239,10 @@ TEST_F(LocationsManagerTest, ProgressIsTheLevelsOverTheirMaxima) {
     const auto record = _portfolio->GetMapData("B");
     record->CarsLevel = 20;
     record->RewardLevel = record->DurabilityLevel = record->SpeedLevel = 99;
+    EXPECT_FLOAT_EQ(_manager->GetLocationProgress("B"), 1.0f);
+    // Levels near the int range add up without overflowing, and the bar stays full.
+    record->CarsLevel = record->RewardLevel = record->DurabilityLevel = record->SpeedLevel =
+        std::numeric_limits<int>::max();
     EXPECT_FLOAT_EQ(_manager->GetLocationProgress("B"), 1.0f);
 
     // A track without a record gets a new one, saved.

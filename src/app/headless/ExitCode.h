@@ -15,6 +15,9 @@ enum class ExitCode : int {
     DataDirectoryUnusable = 4,
     // The last save of a headless run failed: the progress on disk is older than the run.
     SaveFailed = 5,
+    // The save or the settings file exists but may not be read: the game does not start, so that its
+    // first save does not write over progress it never loaded.
+    DataFileUnreadable = 6,
     // SIGINT or SIGTERM ended the run; it was saved and its report written first.
     Interrupted = 130,
 };
@@ -22,7 +25,7 @@ enum class ExitCode : int {
 // The --help text of the codes above.
 inline constexpr const char* EXIT_CODES_HELP =
     "Exit codes: 0 done; 1 the report could not be written; 2 bad command line; 3 another game runs on "
-    "the data directory; 4 the data directory cannot be used; 5 the last save failed (headless); 130 "
+    "the data directory; 4 the data directory cannot be used; 5 the last save failed (headless); 6 the save or settings file may not be read; 130 "
     "interrupted (saved, report written).";
 
 }  // namespace app

@@ -20,6 +20,7 @@
 #include "engine/math/Random.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/DirectoryLock.h"
+#include "game/GameApplication.h"
 
 namespace app {
 namespace {
@@ -119,6 +120,18 @@ int RunMain(int argc, char** argv) {
         }
         std::fprintf(stderr, "zorvane: cannot use the data directory: %s\n", lock.Error().c_str());
         return static_cast<int>(ExitCode::DataDirectoryUnusable);
+    }
+    // A save or settings file that exists but may not be read would be written over by the first save.
+    if (mode != RunMode::Notifications) {
+        if (const engine::Result<void> readable =
+                zrv::GameApplication::CheckDataFilesReadable(engine::DataDirectory::Path());
+            !readable) {
+            std::fprintf(stderr,
+                         "zorvane: %s. Not starting, so that it is not written over: give this user read "
+                         "access to it or move it away.\n",
+                         readable.Error().c_str());
+            return static_cast<int>(ExitCode::DataFileUnreadable);
+        }
     }
     // The game, and with it the portfolio's last save, ends inside Play: before the lock is let go and
     // before a new game's folder is removed.

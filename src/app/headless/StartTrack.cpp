@@ -20,12 +20,16 @@ std::optional<int> ApplyStartTrack(const HeadlessOptions& options, zrv::Portfoli
     }
     std::string name = options.Location.value_or(portfolio.LastOpenedLocation());
     const std::vector<zrv::LocationTemplate> tracks = zrv::TrackLoader::LoadAll();
-    if (name.empty() && !tracks.empty()) {
+    const auto isKnown = [&tracks](const std::string& track) {
+        return std::any_of(tracks.begin(), tracks.end(),
+                           [&](const zrv::LocationTemplate& t) { return t.LocationName == track; });
+    };
+    // The save's last track may be no track (the game starts on the first then); only --location is a
+    // mistake to report.
+    if (!options.Location && !isKnown(name) && !tracks.empty()) {
         name = tracks.front().LocationName;
     }
-    const bool isKnown = std::any_of(tracks.begin(), tracks.end(),
-                                     [&](const zrv::LocationTemplate& t) { return t.LocationName == name; });
-    if (!isKnown) {
+    if (!isKnown(name)) {
         std::string names;
         for (const zrv::LocationTemplate& t : tracks) {
             names += (names.empty() ? "" : ", ") + t.LocationName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -13,12 +14,20 @@ namespace engine {
 // guards against a flush from another thread.
 class SettingsStore {
   public:
+    // The process-wide store's file in the data directory.
+    static constexpr const char* DEFAULT_FILE_NAME = "settings.json";
+    // The largest settings file read; a real one holds a few dozen keys.
+    static constexpr size_t MAX_FILE_BYTES = 1u << 20;
+
+    // Reads the file (a regular file of at most MAX_FILE_BYTES); a damaged one is kept aside as
+    // "<file>.bad" and the store starts empty. A file that exists but may not be read is left alone: the
+    // store then never writes it.
     explicit SettingsStore(std::filesystem::path file);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // The process-wide store in the data directory ("settings.json"), opened on first use.
+    // The process-wide store in the data directory (DEFAULT_FILE_NAME), opened on first use.
     static SettingsStore& Default();
     // Drops the process-wide store (after the data directory changed); the next Default() reopens it.
     static void ResetDefault();
@@ -34,6 +43,7 @@ class SettingsStore {
     [[nodiscard]] bool IsDirty() const;
     // Writes the file if anything changed since the last flush. Returns false when the write failed; the
     // failure is logged here and the changes are written at the next flush, so callers may ignore it.
+    // Also false, silently, while writing is refused (the file could not be read).
     bool Flush();
 
     const std::filesystem::path& File() const { return _file; }
@@ -45,6 +55,7 @@ class SettingsStore {
     mutable std::mutex _mutex;
     std::map<std::string, int> _values;
     bool _isDirty = false;
+    bool _isWriteRefused = false;
 };
 
 }  // namespace engine

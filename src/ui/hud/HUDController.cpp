@@ -1,6 +1,9 @@
 #include "ui/hud/HUDController.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "balance/GameBalanceConfig.h"
@@ -248,18 +251,28 @@ void HUDController::UpdateUpgradeButtonsState() {
     const float prices[4] = {_upgrades->CurrentCarUpgradePrice(), _upgrades->CurrentDurabilityUpgradePrice(),
                              _upgrades->CurrentSpeedUpgradePrice(), _upgrades->CurrentRewardUpgradePrice()};
     for (int i = 0; i < 4; ++i) {
-        if (prices[i] != _pricesSeen[i]) {
+        if (std::bit_cast<uint32_t>(prices[i]) != std::bit_cast<uint32_t>(_pricesSeen[i])) {
             _pricesSeen[i] = prices[i];
-            _priceMoney[i] = Money::FromFloat(prices[i]);
+            std::optional<Money> price = Money::TryFromDouble(static_cast<double>(prices[i]));
+            _isPriceFinite[i] = price.has_value();
+            if (!price) {
+                engine::Log::Error("Upgrade price {} is not a finite number ({}); it cannot be bought.", i,
+                                   prices[i]);
+                continue;
+            }
+            _priceMoney[i] = std::move(*price);
         }
     }
     const Money& money = _portfolio->Money().Value();
     // Nothing is affordable without money, whatever the price.
     const bool hasMoney = money > Money(0);
-    _addDurabilityButton->SetIsEnoughMoney(hasMoney && money >= _priceMoney[DURABILITY_PRICE]);
-    _addCarButton->SetIsEnoughMoney(hasMoney && money >= _priceMoney[CAR_PRICE]);
-    _addRewardButton->SetIsEnoughMoney(hasMoney && money >= _priceMoney[REWARD_PRICE]);
-    _addSpeedButton->SetIsEnoughMoney(hasMoney && money >= _priceMoney[SPEED_PRICE]);
+    const auto isAffordable = [&](int price) {
+        return hasMoney && _isPriceFinite[price] && money >= _priceMoney[price];
+    };
+    _addDurabilityButton->SetIsEnoughMoney(isAffordable(DURABILITY_PRICE));
+    _addCarButton->SetIsEnoughMoney(isAffordable(CAR_PRICE));
+    _addRewardButton->SetIsEnoughMoney(isAffordable(REWARD_PRICE));
+    _addSpeedButton->SetIsEnoughMoney(isAffordable(SPEED_PRICE));
 }
 
 void HUDController::OnLevelUp(int level) {

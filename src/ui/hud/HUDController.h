@@ -198,9 +198,11 @@ class HUDController : public engine::Component {
     std::optional<Money> _watchedFinishReward;
     std::optional<int> _watchedLevel;
     std::optional<int> _watchedExperience;
-    // The four prices as money, rebuilt only when a price changes.
+    // The four prices as money, rebuilt only when a price changes (compared bit for bit, so that a NaN
+    // is seen once). A price that is not finite has no amount: it is never affordable.
     float _pricesSeen[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
     Money _priceMoney[4];
+    bool _isPriceFinite[4] = {true, true, true, true};
 
     engine::DisposableBag _subscriptions;
 };

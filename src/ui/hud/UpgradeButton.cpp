@@ -1,5 +1,7 @@
 #include "ui/hud/UpgradeButton.h"
 
+#include <cmath>
+
 #include "common/NumericsExtensions.h"
 #include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
@@ -78,9 +80,11 @@ void UpgradeButton::SetWarningLevel(WarningLevel level) {
 }
 
 void UpgradeButton::SetPrice(float price) {
-    if (_priceText != nullptr) {
-        _priceText->SetText("$" + NumericsExtensions::ToUIString(price));
+    if (_priceText == nullptr) {
+        return;
     }
+    // A price past the float range has no amount to show (the HUD says so and never lets it be bought).
+    _priceText->SetText(std::isfinite(price) ? "$" + NumericsExtensions::ToUIString(price) : "$-");
 }
 
 void UpgradeButton::SetMaxedOut(bool isMaxedOut) {
