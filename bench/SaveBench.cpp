@@ -1,5 +1,5 @@
-// The save's two costs: what a request takes on the main thread (the snapshot, then starting the save
-// thread) and what the save thread takes to write, for five maps with 25 vehicles each.
+// The save's two costs: what a request takes on the main thread (the snapshot, handed to the save thread)
+// and what the save thread takes to write, for five maps with 25 vehicles each.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "portfolio/GameSave.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/SettingsStore.h"
+#include "portfolio/GameSave.h"
+#include "portfolio/PortfolioManager.h"
 
 namespace {
 
@@ -75,7 +75,8 @@ void BM_SaveSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSnapshot);
 
-// Main thread: the whole request (snapshot, log line, thread start); the write it starts is not timed.
+// Main thread: the whole request (the snapshot into the queue, waking the save thread); the write it starts
+// is not timed.
 void BM_SaveRequest(benchmark::State& state) {
     SaveScene scene;
     for (auto _ : state) {

@@ -65,14 +65,16 @@ PortfolioManager::PortfolioManager(Dependencies dependencies)
 
 PortfolioManager::~PortfolioManager() {
     _autosave.Dispose();
-    // A request waiting for the running save (the quit's, behind an autosave) is still written.
-    const bool isRequestPending = _deferredSave.IsActive();
-    _deferredSave.Dispose();
-    WaitForSave();
-    if (isRequestPending) {
-        StartSaveThread();
-        WaitForSave();
+    if (!_saveThread.joinable()) {
+        return;
     }
+    // The thread writes what still waits (the quit's save behind an autosave) before it stops.
+    {
+        std::lock_guard lock(_saveMutex);
+        _isStopping = true;
+    }
+    _saveRequested.notify_one();
+    _saveThread.join();
 }
 
 std::shared_ptr<MapToken> PortfolioManager::GetMapData(std::string_view mapName) const {
@@ -121,68 +123,87 @@ void PortfolioManager::LevelUp() {
 }
 
 void PortfolioManager::Save() {
-    if (IsSaving()) {
-        // One retry pending is enough: it takes its snapshot when it runs, so it carries every request.
-        if (!_deferredSave.IsActive()) {
-            _deferredSave = _dependencies.Scheduler->NextFrame([this] {
-                _deferredSave.Release();
-                Save();
-            });
-        }
+    if (!_saveThread.joinable() && !StartSaveThread()) {
         return;
     }
-    StartSaveThread();
+    {
+        std::lock_guard lock(_saveMutex);
+        // In place: the thread hands back the memory of the snapshot it wrote last.
+        FillSnapshot(_queued);
+        _queuedAt = std::chrono::steady_clock::now();
+        _hasQueued = true;
+        _isSaving.store(true, std::memory_order_release);
+    }
+    _saveRequested.notify_one();
 }
 
-void PortfolioManager::StartSaveThread() {
-    if (_saveThread.joinable()) {
-        _saveThread.join();  // finished: IsSaving() is false
-    }
-    _saveStartedAt = std::chrono::steady_clock::now();
-    GameSaveData snapshot = Snapshot();
-    // Logged before the thread starts so that it always precedes the thread's own line.
-    engine::Log::Info("Game is saving...");
-    _isSaving.store(true, std::memory_order_release);
+bool PortfolioManager::StartSaveThread() {
     try {
-        _saveThread = std::thread([this, snapshot = std::move(snapshot)] {
-            WriteOnSaveThread(snapshot);
-            _isSaving.store(false, std::memory_order_release);
-        });
+        _saveThread = std::thread([this] { RunSaveThread(); });
+        return true;
     } catch (const std::system_error& e) {
-        _isSaving.store(false, std::memory_order_release);
         engine::Log::Error("Game save failed: cannot start the save thread: {}", e.what());
+        return false;
     }
 }
 
-void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot) {
+void PortfolioManager::RunSaveThread() {
+    GameSaveData snapshot;
+    std::unique_lock lock(_saveMutex);
+    for (;;) {
+        _saveRequested.wait(lock, [this] { return _hasQueued || _isStopping; });
+        if (!_hasQueued) {
+            return;
+        }
+        std::swap(snapshot, _queued);
+        const auto requestedAt = _queuedAt;
+        _hasQueued = false;
+        _isWriting = true;
+        lock.unlock();
+        WriteOnSaveThread(snapshot, requestedAt);
+        lock.lock();
+        _isWriting = false;
+        if (!_hasQueued) {
+            _isSaving.store(false, std::memory_order_release);
+            _saveDone.notify_all();
+        }
+    }
+}
+
+void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot,
+                                         std::chrono::steady_clock::time_point requestedAt) {
+    engine::Log::Info("Game is saving...");
     const std::string text = GameSave::Serialize(snapshot);
     if (const engine::Result<void> written = _dependencies.WriteFile(_saveFile, text); !written) {
         engine::Log::Error("Game save failed: {}", written.Error());
         return;
     }
-    const auto elapsed = std::chrono::steady_clock::now() - _saveStartedAt;
+    const auto elapsed = std::chrono::steady_clock::now() - requestedAt;
     engine::Log::Info("Game saved. Time taken: {} milliseconds.",
                       std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
 void PortfolioManager::WaitForSave() {
-    if (_saveThread.joinable()) {
-        _saveThread.join();
-    }
+    std::unique_lock lock(_saveMutex);
+    _saveDone.wait(lock, [this] { return !_hasQueued && !_isWriting; });
 }
 
 GameSaveData PortfolioManager::Snapshot() const {
     GameSaveData data;
+    FillSnapshot(data);
+    return data;
+}
+
+void PortfolioManager::FillSnapshot(GameSaveData& data) const {
     data.Money = _money.Value().ToString();
     data.Experience = _experience.Value();
     data.Level = _level.Value();
-    data.Maps.reserve(_maps.size());
-    for (const std::shared_ptr<MapToken>& map : _maps) {
-        data.Maps.push_back(*map);
+    data.Maps.resize(_maps.size());
+    for (size_t i = 0; i < _maps.size(); ++i) {
+        data.Maps[i] = *_maps[i];
     }
     data.OfflineModeStartTime = _offlineModeStartTime;
     data.LastOpenedLocation = _lastOpenedLocation;
-    return data;
 }
 
 void PortfolioManager::ClearGameSave() {

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,11 +32,13 @@ struct ExperienceTerms {
 
 // The player's progress: money, experience, level, the per-location records, the moment the game went
 // offline and the last location shown, plus a few flags kept in the settings store. Reads the save file
-// once when it is set up, saves on request and every 15 s of game time, and writes the file on a
-// background thread from a snapshot taken on the main thread.
+// once when it is set up, saves on request and every 15 s of game time, and writes the file on its save
+// thread from a snapshot taken on the main thread.
 //
-// Threading: every member is main-thread only. The save thread touches only its snapshot, the save file
-// and the save's start time; a new save never starts while one runs, so there is one writer at a time.
+// Threading: every member is main-thread only. The save thread lives as long as the portfolio and is fed
+// one snapshot at a time: a request hands over its snapshot and returns, the thread logs, serialises and
+// writes it. It touches only the queued snapshot (under the queue's lock), the save file and the log, so
+// there is one writer at a time.
 class PortfolioManager {
   public:
     static constexpr const char* SAVE_DIRECTORY = "/saves";
@@ -54,7 +58,7 @@ class PortfolioManager {
     // What a portfolio runs on. The game application fills these from the engine and the game balance.
     struct Dependencies {
         std::filesystem::path DataDirectory;
-        // Runs the autosave timer and the deferred save requests; must outlive the portfolio.
+        // Runs the autosave timer; must outlive the portfolio.
         engine::Scheduler* Scheduler = nullptr;
         // The key/value store of the five flags; asked on every access.
         std::function<engine::SettingsStore&()> Settings;
@@ -102,13 +106,13 @@ class PortfolioManager {
     // Needs a full bar: takes it from Experience, adds a level and saves. Otherwise logs an error.
     void LevelUp();
 
-    // Requests a save and returns at once. While a save runs the request is retried on the next frames
-    // and performed once after it finished (requests made meanwhile share that one save); a request still
-    // waiting when the portfolio goes is written before it does.
+    // Requests a save: takes the snapshot and hands it to the save thread. While a save is written the
+    // snapshot waits and is written next; a newer request replaces a waiting one (it holds everything the
+    // older held). A snapshot still waiting when the portfolio goes is written before it does.
     void Save();
-    // True while the save thread writes.
+    // True from a request until the save thread has written everything handed to it.
     [[nodiscard]] bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
-    // Blocks until the running save (if any) has finished.
+    // Blocks until the save thread has written everything handed to it.
     void WaitForSave();
     // The state a save would write now.
     GameSaveData Snapshot() const;
@@ -143,8 +147,11 @@ class PortfolioManager {
     void ReadSaveFile();
     void KeepCorruptFileAside(const std::string& reason);
     void RemoveStaleTemporaryFiles();
-    void StartSaveThread();
-    void WriteOnSaveThread(const GameSaveData& snapshot);
+    // Copies the state into `data`, reusing its memory.
+    void FillSnapshot(GameSaveData& data) const;
+    [[nodiscard]] bool StartSaveThread();
+    void RunSaveThread();
+    void WriteOnSaveThread(const GameSaveData& snapshot, std::chrono::steady_clock::time_point requestedAt);
     [[nodiscard]] bool ReadFlag(const char* key) const;
 
     Dependencies _dependencies;
@@ -158,11 +165,17 @@ class PortfolioManager {
     std::string _lastOpenedLocation;
     std::vector<std::shared_ptr<MapToken>> _maps;
 
-    std::thread _saveThread;
+    // The save queue: one waiting snapshot at most, under `_saveMutex`.
+    std::mutex _saveMutex;
+    std::condition_variable _saveRequested;  // a snapshot waits, or the thread is to stop
+    std::condition_variable _saveDone;       // the queue ran empty
+    GameSaveData _queued;
+    std::chrono::steady_clock::time_point _queuedAt;
+    bool _hasQueued = false;
+    bool _isWriting = false;
+    bool _isStopping = false;
     std::atomic<bool> _isSaving{false};
-    // Set on the main thread before the thread starts, read by the thread when it has written.
-    std::chrono::steady_clock::time_point _saveStartedAt;
-    engine::Subscription _deferredSave;
+    std::thread _saveThread;
     engine::Subscription _autosave;
 };
 
