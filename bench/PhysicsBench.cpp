@@ -174,10 +174,18 @@ class RealTrack {
             .Value();
     }
 
+    // The barriers in pieces, as the game's tracks have them.
     void AddMesh(const std::string& name, const zrv::TrackMeshBuilder::Mesh& mesh, int layer) {
-        GameObject& object = _scene.CreateObject(name);
-        object.SetLayer(layer);
-        object.AddComponent<engine::MeshCollider>(mesh.Vertices, mesh.Triangles);
+        const std::vector<zrv::TrackMeshBuilder::Mesh> pieces =
+            layer == zrv::GameLayers::TERRAIN
+                ? std::vector<zrv::TrackMeshBuilder::Mesh>{mesh}
+                : zrv::TrackMeshBuilder::Pieces(mesh, zrv::TrackMeshBuilder::BARRIER_PIECE_TRIANGLES,
+                                                zrv::TrackMeshBuilder::BARRIER_PIECE_OVERLAP);
+        for (const zrv::TrackMeshBuilder::Mesh& piece : pieces) {
+            GameObject& object = _scene.CreateObject(name);
+            object.SetLayer(layer);
+            object.AddComponent<engine::MeshCollider>(piece.Vertices, piece.Triangles);
+        }
     }
 
     void Steer(size_t i) {

@@ -456,6 +456,14 @@ void VehicleAI::CheckWaypoint() {
 }
 
 void VehicleAI::CheckGround() {
+    // A wheel that touched the ground in the last step answers it; only a car with none on the ground (in
+    // the air, on its side or roof) casts its own probe.
+    for (const engine::WheelCollider* wheel : _wheelColliders) {
+        if (wheel->IsGrounded()) {
+            _isOnGround = true;
+            return;
+        }
+    }
     const engine::Transform& transform = GetGameObject().GetTransform();
     const Vector3 origin = transform.Position() + Vector3::Up() * PROBE_START_HEIGHT;
     _isOnGround = World().Raycast(origin, -transform.Up(),

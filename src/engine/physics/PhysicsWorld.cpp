@@ -36,6 +36,9 @@ constexpr int CONTACT_CAPACITY = 4096;
 constexpr int EVENT_CAPACITY = 1024;
 constexpr int PAIR_CAPACITY = 4096;
 constexpr int TRIGGER_OVERLAP_CAPACITY = 128;
+constexpr int BROADPHASE_STACK_CAPACITY = 4096;
+// 32 boxes that all touch: 496 manifolds in one island.
+constexpr int ISLAND_BOX_STAND_INS = 32;
 // The solver's per-island pools: bodies, contact points and their friction rows in one island.
 constexpr int SOLVER_BODY_CAPACITY = 256;
 constexpr int SOLVER_CONTACT_CAPACITY = 1024;
@@ -102,6 +105,18 @@ class PresizedDynamicsWorld : public btDiscreteDynamicsWorld {
         m_predictiveManifolds.reserve(SOLVER_CONTACT_CAPACITY);
     }
 
+    // Bullet refreshes every object's bounds at every step, static ones included, and the broadphase then
+    // keeps them among the moving ones. A static collider's bounds change only when its transform does, and
+    // MirrorTransformsIn refreshes them then: the step refreshes only what moves.
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!object->isStaticObject() && object->isActive()) {
+                updateSingleAabb(object);
+            }
+        }
+    }
+
   protected:
     void createPredictiveContacts(btScalar timeStep) override {
         for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
@@ -133,6 +148,37 @@ void PresizePairCache(btHashedOverlappingPairCache& cache, btDispatcher& dispatc
     }
     for (size_t i = 1; i < proxies.size(); ++i) {
         cache.removeOverlappingPair(&proxies[0], &proxies[i], &dispatcher);
+    }
+}
+
+// The broadphase walks its two trees (moving objects, and those that have stood still: the static
+// geometry) with stacks that it doubles at every new depth; made deep enough up front.
+void PresizeBroadphaseStacks(btDbvtBroadphase& broadphase) {
+    for (btDbvt& tree : broadphase.m_sets) {
+        tree.m_stkStack.reserve(BROADPHASE_STACK_CAPACITY);
+    }
+    for (int i = 0; i < broadphase.m_rayTestStacks.size(); ++i) {
+        broadphase.m_rayTestStacks[i].reserve(BROADPHASE_STACK_CAPACITY);
+    }
+}
+
+// The island manager and the solver's island callback keep lists of an island's bodies and manifolds that
+// grow one new high at a time as cars bunch up; they are private to Bullet, so they are grown once here
+// by a step of stand-in boxes piled on one spot far below the scene, every one touching every other.
+void PresizeIslands(btDiscreteDynamicsWorld& world, int boxes) {
+    btBoxShape shape(btVector3(1, 1, 1));
+    btVector3 inertia;
+    shape.calculateLocalInertia(1, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    for (int i = 0; i < boxes; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(0.01f * static_cast<float>(i), -100000, 0));
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+    world.stepSimulation(0.02f, 0);
+    for (const auto& body : bodies) {
+        world.removeRigidBody(body.get());
     }
 }
 
@@ -210,6 +256,8 @@ PhysicsWorld::PhysicsWorld()
       _filterCallback(std::make_unique<LayerFilterCallback>()) {
     _world->setGravity(btVector3(0, GRAVITY, 0));
     PresizePairCache(*_pairCache, *_dispatcher, PAIR_CAPACITY);
+    PresizeBroadphaseStacks(static_cast<btDbvtBroadphase&>(*_broadphase));
+    PresizeIslands(*_world, ISLAND_BOX_STAND_INS);
     _broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(_ghostPairCallback.get());
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filterCallback.get());
     _current.reserve(CONTACT_CAPACITY);
