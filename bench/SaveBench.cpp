@@ -1,5 +1,5 @@
-// The save's two costs: what a request takes on the main thread (the snapshot, then starting the save
-// thread) and what the save thread takes to write, for five maps with 25 vehicles each.
+// The save's two costs: what a request takes on the main thread (the snapshot, handed to the save thread)
+// and what the save thread takes to write, for five maps with 25 vehicles each.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -7,20 +7,23 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "portfolio/GameSave.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Result.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/SettingsStore.h"
+#include "portfolio/GameSave.h"
+#include "portfolio/PortfolioManager.h"
 
 namespace {
 
 // A portfolio in a temporary data directory, filled like a late game: five maps of 25 vehicles.
 class SaveScene {
   public:
-    SaveScene() {
+    // `writer`: what the save thread does with the text; the default replaces the file atomically.
+    explicit SaveScene(zrv::PortfolioManager::FileWriter writer = {}) {
         engine::Log::SetStderrEnabled(false);
         std::string pattern = (std::filesystem::temp_directory_path() / "zrv-savebench-XXXXXX").string();
         _directory = ::mkdtemp(pattern.data());
@@ -29,6 +32,7 @@ class SaveScene {
         d.DataDirectory = _directory;
         d.Scheduler = &_engine.GetScheduler();
         d.Settings = [this]() -> engine::SettingsStore& { return *_settings; };
+        d.WriteFile = std::move(writer);
         d.Experience = [] { return zrv::ExperienceTerms{3, 10}; };
         Portfolio = std::make_unique<zrv::PortfolioManager>(std::move(d));
         Portfolio->Money().Set(*zrv::Money::TryParse("123456789012345678901234567890"));
@@ -75,9 +79,11 @@ void BM_SaveSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSnapshot);
 
-// Main thread: the whole request (snapshot, log line, thread start); the write it starts is not timed.
+// Main thread: the whole request (the snapshot into the queue, waking the save thread). The thread's work
+// is not timed, and it skips the disk so that the benchmark does not wait on fsyncs between requests.
 void BM_SaveRequest(benchmark::State& state) {
-    SaveScene scene;
+    SaveScene scene(
+        [](const std::filesystem::path&, std::string_view) -> engine::Result<void> { return {}; });
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         scene.Portfolio->Save();

@@ -133,6 +133,6 @@ void BM_TrackFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * FRAME_SECONDS,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TrackFrame)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrackFrame)->Arg(1)->Arg(10)->Arg(25)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -85,14 +85,18 @@ PortfolioManager::~PortfolioManager() {
 }
 
 void PortfolioManager::FinishSaves() {
-    // A request waiting for the running save (the quit's, behind an autosave) is still written.
-    const bool isRequestPending = _deferredSave.IsActive();
-    _deferredSave.Dispose();
-    WaitForSave();
-    if (isRequestPending) {
-        StartSaveThread();
-        WaitForSave();
+    if (!_saveThread.joinable()) {
+        return;
     }
+    // The thread writes what still waits (the quit's save behind an autosave) before it stops.
+    {
+        std::lock_guard lock(_saveMutex);
+        _isStopping = true;
+    }
+    _saveRequested.notify_one();
+    _saveThread.join();
+    // A save requested after this starts a save thread of its own again.
+    _isStopping = false;
 }
 
 std::shared_ptr<MapToken> PortfolioManager::GetMapData(std::string_view mapName) const {
@@ -144,42 +148,32 @@ void PortfolioManager::Save() {
     if (_isSavingRefused) {
         return;  // said once, when the file could not be read
     }
-    if (IsSaving()) {
-        // One retry pending is enough: it takes its snapshot when it runs, so it carries every request.
-        if (!_deferredSave.IsActive()) {
-            _deferredSave = _dependencies.Scheduler->NextFrame([this] {
-                _deferredSave.Release();
-                Save();
-            });
-        }
+    if (!_saveThread.joinable() && !StartSaveThread()) {
         return;
     }
-    StartSaveThread();
+    const bool isBackupDue = IsBackupDue();
+    {
+        std::lock_guard lock(_saveMutex);
+        // In place: the thread hands back the memory of the snapshot it wrote last.
+        FillSnapshot(_queued);
+        _queuedAt = std::chrono::steady_clock::now();
+        // A newer request replaces a waiting one, and takes over its turn for a backup.
+        _isQueuedBackupDue = _isQueuedBackupDue || isBackupDue;
+        _hasQueued = true;
+        _isSaving.store(true, std::memory_order_release);
+    }
+    _saveRequested.notify_one();
 }
 
-void PortfolioManager::StartSaveThread() {
-    if (_saveThread.joinable()) {
-        _saveThread.join();  // finished: IsSaving() is false
-    }
-    if (_isSavingRefused) {
-        return;
-    }
-    _saveStartedAt = std::chrono::steady_clock::now();
-    GameSaveData snapshot = Snapshot();
-    const bool isBackupDue = IsBackupDue();
-    // Logged before the thread starts so that it always precedes the thread's own line.
-    engine::Log::Debug("Game is saving...");
-    _isSaving.store(true, std::memory_order_release);
+bool PortfolioManager::StartSaveThread() {
     try {
-        _saveThread = std::thread([this, snapshot = std::move(snapshot), isBackupDue] {
-            WriteOnSaveThread(snapshot, isBackupDue);
-            _isSaving.store(false, std::memory_order_release);
-        });
+        _saveThread = std::thread([this] { RunSaveThread(); });
+        return true;
     } catch (const std::system_error& e) {
         _failedSaves.fetch_add(1, std::memory_order_acq_rel);
         _isLastSaveFailed.store(true, std::memory_order_release);
-        _isSaving.store(false, std::memory_order_release);
         engine::Log::Error("Game save failed: cannot start the save thread: {}", e.what());
+        return false;
     }
 }
 
@@ -193,7 +187,34 @@ bool PortfolioManager::IsBackupDue() {
     return true;
 }
 
-void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot, bool isBackupDue) {
+void PortfolioManager::RunSaveThread() {
+    GameSaveData snapshot;
+    std::unique_lock lock(_saveMutex);
+    for (;;) {
+        _saveRequested.wait(lock, [this] { return _hasQueued || _isStopping; });
+        if (!_hasQueued) {
+            return;
+        }
+        std::swap(snapshot, _queued);
+        const auto requestedAt = _queuedAt;
+        const bool isBackupDue = _isQueuedBackupDue;
+        _hasQueued = false;
+        _isQueuedBackupDue = false;
+        _isWriting = true;
+        lock.unlock();
+        WriteOnSaveThread(snapshot, requestedAt, isBackupDue);
+        lock.lock();
+        _isWriting = false;
+        if (!_hasQueued) {
+            _isSaving.store(false, std::memory_order_release);
+            _saveDone.notify_all();
+        }
+    }
+}
+
+void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot,
+                                         std::chrono::steady_clock::time_point requestedAt, bool isBackupDue) {
+    engine::Log::Debug("Game is saving...");
     const std::string text = GameSave::Serialize(snapshot);
     if (const engine::Result<void> written = _dependencies.WriteFile(_saveFile, text); !written) {
         _failedSaves.fetch_add(1, std::memory_order_acq_rel);
@@ -206,7 +227,7 @@ void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot, bool isBa
     if (isBackupDue) {
         RotateBackups(text);
     }
-    const auto elapsed = std::chrono::steady_clock::now() - _saveStartedAt;
+    const auto elapsed = std::chrono::steady_clock::now() - requestedAt;
     engine::Log::Debug("Game saved. Time taken: {} milliseconds.",
                        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
@@ -232,23 +253,26 @@ fs::path PortfolioManager::BackupFilePath(int n) const {
 }
 
 void PortfolioManager::WaitForSave() {
-    if (_saveThread.joinable()) {
-        _saveThread.join();
-    }
+    std::unique_lock lock(_saveMutex);
+    _saveDone.wait(lock, [this] { return !_hasQueued && !_isWriting; });
 }
 
 GameSaveData PortfolioManager::Snapshot() const {
     GameSaveData data;
+    FillSnapshot(data);
+    return data;
+}
+
+void PortfolioManager::FillSnapshot(GameSaveData& data) const {
     data.Money = _money.Value().ToString();
     data.Experience = _experience.Value();
     data.Level = _level.Value();
-    data.Maps.reserve(_maps.size());
-    for (const std::shared_ptr<MapToken>& map : _maps) {
-        data.Maps.push_back(*map);
+    data.Maps.resize(_maps.size());
+    for (size_t i = 0; i < _maps.size(); ++i) {
+        data.Maps[i] = *_maps[i];
     }
     data.OfflineModeStartTime = _offlineModeStartTime;
     data.LastOpenedLocation = _lastOpenedLocation;
-    return data;
 }
 
 void PortfolioManager::ClearGameSave() {

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,13 +33,15 @@ struct ExperienceTerms {
 
 // The player's progress: money, experience, level, the per-location records, the moment the game went
 // offline and the last location shown, plus a few flags kept in the settings store. Reads the save file
-// once when it is set up, saves on request and every 15 s of game time, and writes the file on a
-// background thread from a snapshot taken on the main thread. Keeps the last three saves it wrote as
-// "game.save.1" (newest) to ".3", taking a new one at most every BACKUP_INTERVAL of wall time, and loads
-// the newest that reads when the save itself cannot be read.
+// once when it is set up, saves on request and every 15 s of game time, and writes the file on its save
+// thread from a snapshot taken on the main thread. Keeps the last three saves it wrote as "game.save.1"
+// (newest) to ".3", taking a new one at most every BACKUP_INTERVAL of wall time, and loads the newest
+// that reads when the save itself cannot be read.
 //
-// Threading: every member is main-thread only. The save thread touches only its snapshot, the save file
-// and the save's start time; a new save never starts while one runs, so there is one writer at a time.
+// Threading: every member is main-thread only. The save thread lives as long as the portfolio and is fed
+// one snapshot at a time: a request hands over its snapshot and returns, the thread logs, serialises and
+// writes it. It touches only the queued snapshot (under the queue's lock), the save file and the log, so
+// there is one writer at a time.
 class PortfolioManager {
   public:
     static constexpr const char* SAVE_DIRECTORY = "/saves";
@@ -61,7 +65,7 @@ class PortfolioManager {
     // What a portfolio runs on. The game application fills these from the engine and the game balance.
     struct Dependencies {
         std::filesystem::path DataDirectory;
-        // Runs the autosave timer and the deferred save requests; must outlive the portfolio.
+        // Runs the autosave timer; must outlive the portfolio.
         engine::Scheduler* Scheduler = nullptr;
         // The key/value store of the five flags; asked on every access.
         std::function<engine::SettingsStore&()> Settings;
@@ -115,17 +119,18 @@ class PortfolioManager {
     // Needs a full bar: takes it from Experience, adds a level and saves. Otherwise logs an error.
     void LevelUp();
 
-    // Requests a save and returns at once; does nothing while saving is refused. While a save runs the
-    // request is retried on the next frames and performed once after it finished (requests made meanwhile
-    // share that one save); a request still waiting when the portfolio goes is written before it does.
+    // Requests a save: takes the snapshot and hands it to the save thread; does nothing while saving is
+    // refused. While a save is written the snapshot waits and is written next; a newer request replaces a
+    // waiting one (it holds everything the older held). A snapshot still waiting when the portfolio goes
+    // is written before it does.
     void Save();
-    // True while the save thread writes.
+    // True from a request until the save thread has written everything handed to it.
     [[nodiscard]] bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
     // Saves that could not be written since set-up; whether the latest one was among them (the progress
     // on disk is then older than the game's). Read them after WaitForSave for a settled answer.
     [[nodiscard]] int FailedSaves() const { return _failedSaves.load(std::memory_order_acquire); }
     [[nodiscard]] bool IsLastSaveFailed() const { return _isLastSaveFailed.load(std::memory_order_acquire); }
-    // Blocks until the running save (if any) has finished.
+    // Blocks until the save thread has written everything handed to it.
     void WaitForSave();
     // Blocks until the running save has finished and a request still waiting for it is written too: the
     // last state asked for is then on disk, or FailedSaves says it is not.
@@ -175,9 +180,13 @@ class PortfolioManager {
     bool LoadNewestBackup(const SaveLimits& limits, const std::string& reason,
                           const std::optional<std::filesystem::path>& aside);
     void RemoveStaleTemporaryFiles();
-    void StartSaveThread();
+    // Copies the state into `data`, reusing its memory.
+    void FillSnapshot(GameSaveData& data) const;
+    [[nodiscard]] bool StartSaveThread();
+    void RunSaveThread();
     [[nodiscard]] bool IsBackupDue();
-    void WriteOnSaveThread(const GameSaveData& snapshot, bool isBackupDue);
+    void WriteOnSaveThread(const GameSaveData& snapshot, std::chrono::steady_clock::time_point requestedAt,
+                           bool isBackupDue);
     void RotateBackups(std::string_view text);
     [[nodiscard]] bool ReadFlag(const char* key) const;
 
@@ -196,13 +205,20 @@ class PortfolioManager {
     // When the newest backup was taken (main thread); none before the first.
     std::optional<std::chrono::system_clock::time_point> _lastBackupAt;
 
-    std::thread _saveThread;
+    // The save queue: one waiting snapshot at most, under `_saveMutex`.
+    std::mutex _saveMutex;
+    std::condition_variable _saveRequested;  // a snapshot waits, or the thread is to stop
+    std::condition_variable _saveDone;       // the queue ran empty
+    GameSaveData _queued;
+    std::chrono::steady_clock::time_point _queuedAt;
+    bool _hasQueued = false;
+    bool _isQueuedBackupDue = false;
+    bool _isWriting = false;
+    bool _isStopping = false;
     std::atomic<bool> _isSaving{false};
     std::atomic<int> _failedSaves{0};
     std::atomic<bool> _isLastSaveFailed{false};
-    // Set on the main thread before the thread starts, read by the thread when it has written.
-    std::chrono::steady_clock::time_point _saveStartedAt;
-    engine::Subscription _deferredSave;
+    std::thread _saveThread;
     engine::Subscription _autosave;
 };
 

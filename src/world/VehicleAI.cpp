@@ -8,7 +8,6 @@
 #include "balance/VehiclesBalanceConfig.h"
 #include "common/GameLayers.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
@@ -25,6 +24,7 @@
 #include "world/Node.h"
 #include "world/Path.h"
 #include "world/Vehicle.h"
+#include "world/VehicleSignals.h"
 #include "world/VehicleSpawnData.h"
 
 namespace zrv {
@@ -391,10 +391,11 @@ float VehicleAI::AvoidObstacles(float desired) {
     const Vector3 rightSensor = ahead + right;
     engine::PhysicsWorld& world = World();
 
+    // Only cars block ahead: their boxes are tested directly, without a walk of the world.
     const bool isLeftBlocked =
-        world.Raycast(leftSensor, forward, _settings.ObstacleDetectionDistance, _vehiclesLayerMask);
+        world.RaycastBoxes(leftSensor, forward, _settings.ObstacleDetectionDistance, _vehiclesLayerMask);
     const bool isRightBlocked =
-        world.Raycast(rightSensor, forward, _settings.ObstacleDetectionDistance, _vehiclesLayerMask);
+        world.RaycastBoxes(rightSensor, forward, _settings.ObstacleDetectionDistance, _vehiclesLayerMask);
     const float halfTurn = 0.5f * _settings.Steering;
     if (isLeftBlocked && isRightBlocked) {
         float sign = 0.0f;
@@ -460,6 +461,14 @@ void VehicleAI::CheckWaypoint() {
 }
 
 void VehicleAI::CheckGround() {
+    // A wheel that touched the ground in the last step answers it; only a car with none on the ground (in
+    // the air, on its side or roof) casts its own probe.
+    for (const engine::WheelCollider* wheel : _wheelColliders) {
+        if (wheel->IsGrounded()) {
+            _isOnGround = true;
+            return;
+        }
+    }
     const engine::Transform& transform = GetGameObject().GetTransform();
     const Vector3 origin = transform.Position() + Vector3::Up() * PROBE_START_HEIGHT;
     _isOnGround = World().Raycast(origin, -transform.Up(),

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "portfolio/PortfolioManager.h"
@@ -23,6 +22,7 @@
 #include "support/TempDirectory.h"
 #include "world/IVehicleAI.h"
 #include "world/Vehicle.h"
+#include "world/VehicleSignals.h"
 
 namespace {
 
@@ -50,16 +50,11 @@ class Happenings : public engine::ILogSink {
     Happenings(const Happenings&) = delete;
     Happenings& operator=(const Happenings&) = delete;
 
-    void Write(const engine::LogEntry& /*entry*/) override {
-        ++_count;
-        ++_logLines;
-    }
+    void Write(const engine::LogEntry& /*entry*/) override { ++_count; }
     uint64_t Count() const { return _count.load(); }
-    uint64_t LogLines() const { return _logLines.load(); }
 
   private:
     std::atomic<uint64_t> _count{0};
-    std::atomic<uint64_t> _logLines{0};
     std::vector<engine::Subscription> _subscriptions;
 };
 
@@ -114,11 +109,10 @@ TEST(GameFrameAllocationTest, AFullTrackRunsItsQuietFramesWithoutHeapAllocation)
         for (Frame& frame : frames) {
             const uint64_t allocationsBefore = counter.Count();
             const uint64_t eventsBefore = happenings.Count();
-            const uint64_t linesBefore = happenings.LogLines();
             const CarStates carsBefore = CarStates::Of(game.Vehicles());
             game.Frames(1);
-            if (happenings.LogLines() != linesBefore) {
-                // A save logs as it starts: its thread's allocations belong to this frame.
+            if (portfolio.IsSaving()) {
+                // A save requested in this frame: its thread's allocations and log lines belong to it.
                 portfolio.WaitForSave();
             }
             frame.Allocations = counter.Count() - allocationsBefore;
@@ -129,7 +123,8 @@ TEST(GameFrameAllocationTest, AFullTrackRunsItsQuietFramesWithoutHeapAllocation)
 
     size_t quiet = 0;
     std::ostringstream offenders;
-    int sinceEvent = AFTERMATH_FRAMES + 1;
+    // The frame before the first was not watched: the first ones may be its aftermath.
+    int sinceEvent = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         sinceEvent = frames[i].IsEventful ? 0 : sinceEvent + 1;
         if (sinceEvent <= AFTERMATH_FRAMES) {

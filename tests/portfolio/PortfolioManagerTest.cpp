@@ -32,9 +32,11 @@ TEST_F(Portfolio, ExperienceStopsAtAFullBarAndLevelUpTakesIt) {
     EXPECT_EQ(portfolio->Experience().Value(), 0);
     EXPECT_EQ(portfolio->Level().Value(), 2);
     EXPECT_EQ(portfolio->CurrentLevelMaxExperience(), 23);
+    portfolio->WaitForSave();
     EXPECT_EQ(Log.Count("Game is saving..."), 1u);
 
     portfolio->LevelUp();
+    portfolio->WaitForSave();
     EXPECT_TRUE(Log.Contains("Not enough experience to level up!"));
     EXPECT_EQ(Log.ErrorCount(), 1u);
     EXPECT_EQ(portfolio->Experience().Value(), 0);
@@ -129,35 +131,28 @@ TEST_F(Portfolio, NewRecordStartsAtLevelOneNeverOpenedWithoutVehicles) {
     EXPECT_FALSE(token->Vehicles.has_value());
 }
 
-TEST_F(Portfolio, TwoSavesInOneFrameWriteTwiceOneAfterTheOther) {
+TEST_F(Portfolio, SavesRequestedWhileOneIsWrittenAreWrittenOnceAfterIt) {
     GatedWriter gate;
     auto portfolio = MakePortfolio(gate.Writer());
     portfolio->Money().Set(Money(100));
     portfolio->Save();
+    ASSERT_TRUE(gate.WaitForWrites(1));
+    // Two requests while the first write is held: the second replaces the first in the queue.
     portfolio->Money().Set(Money(200));
     portfolio->Save();
-    portfolio->Save();  // a third request in the same frame rides on the same retry
-    ASSERT_TRUE(gate.WaitForWrites(1));
-    EXPECT_EQ(Log.Count("Game is saving..."), 1u);
-    EXPECT_EQ(Engine.GetScheduler().PendingNextFrameCount(), 1u);
-
-    // While the first write is held, the request is retried every frame.
+    portfolio->Money().Set(Money(250));
+    portfolio->Save();
     for (int frame = 0; frame < 3; ++frame) {
         Engine.Frame(1.0f / 60.0f);
         EXPECT_TRUE(portfolio->IsSaving());
-        EXPECT_EQ(Engine.GetScheduler().PendingNextFrameCount(), 1u);
     }
+    EXPECT_EQ(Engine.GetScheduler().PendingNextFrameCount(), 0u);  // the thread's queue, not the frames
     EXPECT_EQ(Log.Count("Game is saving..."), 1u);
-    portfolio->Money().Set(Money(300));
+    portfolio->Money().Set(Money(300));  // never requested
 
     gate.Open();
-    ASSERT_TRUE(WaitUntilIdle(*portfolio));
-    Engine.Frame(1.0f / 60.0f);  // the retry now finds no save running and performs it
-    EXPECT_EQ(Engine.GetScheduler().PendingNextFrameCount(), 0u);
     portfolio->WaitForSave();
-    for (int frame = 0; frame < 3; ++frame) {
-        Engine.Frame(1.0f / 60.0f);
-    }
+    EXPECT_FALSE(portfolio->IsSaving());
     EXPECT_EQ(Log.Count("Game is saving..."), 2u);
     size_t savedLines = 0;
     for (const std::string& line : Log.Lines()) {
@@ -167,8 +162,13 @@ TEST_F(Portfolio, TwoSavesInOneFrameWriteTwiceOneAfterTheOther) {
     const std::vector<std::string> writes = gate.Contents();
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(GameSave::TryParse(writes[0]).Value().Money, "100");
-    // The retry takes its snapshot when it runs, so it carries what changed while it waited.
-    EXPECT_EQ(GameSave::TryParse(writes[1]).Value().Money, "300");
+    // Each request's snapshot is taken when it is made.
+    EXPECT_EQ(GameSave::TryParse(writes[1]).Value().Money, "250");
+    EXPECT_EQ(GameSave::TryParse(ReadSaveFile()).Value().Money, "250");
+
+    // The thread stays for the next request.
+    portfolio->Save();
+    portfolio->WaitForSave();
     EXPECT_EQ(GameSave::TryParse(ReadSaveFile()).Value().Money, "300");
 }
 
@@ -195,10 +195,11 @@ TEST_F(Portfolio, AutosaveRunsEveryFifteenSecondsOfGameTime) {
     for (int i = 0; i < 29; ++i) {
         Engine.Frame(0.5f);  // 14.5 s
     }
-    EXPECT_EQ(Log.Count("Game is saving..."), 0u);
+    EXPECT_FALSE(portfolio->IsSaving());
     Engine.Frame(0.5f);
-    EXPECT_EQ(Log.Count("Game is saving..."), 1u);
+    EXPECT_TRUE(portfolio->IsSaving() || Log.Count("Game is saving...") == 1u);
     portfolio->WaitForSave();
+    EXPECT_EQ(Log.Count("Game is saving..."), 1u);
 
     // Paused time does not count.
     Engine.SetApplicationPaused(true);
@@ -206,12 +207,13 @@ TEST_F(Portfolio, AutosaveRunsEveryFifteenSecondsOfGameTime) {
         Engine.Frame(1.0f);
     }
     Engine.SetApplicationPaused(false);
+    portfolio->WaitForSave();
     EXPECT_EQ(Log.Count("Game is saving..."), 1u);
     for (int i = 0; i < 30; ++i) {
         Engine.Frame(0.5f);
     }
-    EXPECT_EQ(Log.Count("Game is saving..."), 2u);
     portfolio->WaitForSave();
+    EXPECT_EQ(Log.Count("Game is saving..."), 2u);
 
     // A destroyed portfolio leaves no timer behind.
     portfolio.reset();

@@ -129,16 +129,4 @@ class GatedWriter {
     std::vector<std::string> _contents;
 };
 
-// Polls until the portfolio's save thread has finished writing.
-inline bool WaitUntilIdle(const PortfolioManager& portfolio) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (portfolio.IsSaving()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 }  // namespace zrv::testing

@@ -199,6 +199,32 @@ TEST(TrackMeshBuilder, BarriersLineBothEdgesOfTheRoad) {
         0.0f);
 }
 
+TEST(TrackMeshBuilder, PiecesHoldEveryTriangleOnceAndTheSeamTwice) {
+    const zrv::TrackLayout layout = Build(Stadium());
+    const auto mesh = zrv::TrackMeshBuilder::Barrier(layout, zrv::TrackMeshBuilder::Side::Left, 1.2f, 0.6f);
+    const size_t triangles = mesh.Triangles.size() / 3;
+    auto corner = [](const zrv::TrackMeshBuilder::Mesh& m, size_t triangle, size_t k) {
+        return m.Vertices[static_cast<size_t>(m.Triangles[triangle * 3 + k])];
+    };
+    for (const size_t overlap : {size_t{0}, size_t{6}}) {
+        const auto pieces = zrv::TrackMeshBuilder::Pieces(mesh, 48, overlap);
+        ASSERT_EQ(pieces.size(), (triangles + 47) / 48) << overlap;
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            const size_t own = std::min<size_t>(48, triangles - p * 48);
+            ASSERT_EQ(pieces[p].Triangles.size(), (own + overlap) * 3) << p;
+            // In the mesh's order, the last piece's overlap wrapping round to the first triangles.
+            for (size_t t = 0; t < own + overlap; ++t) {
+                for (size_t k = 0; k < 3; ++k) {
+                    ASSERT_EQ(corner(pieces[p], t, k), corner(mesh, (p * 48 + t) % triangles, k))
+                        << p << " " << t;
+                }
+            }
+            // Only the vertices its triangles use.
+            EXPECT_LE(pieces[p].Vertices.size(), (own + overlap) * 3);
+        }
+    }
+}
+
 TEST(TrackMeshBuilder, GroundCoversTheRoadWithMarginInSmallUpFacingCells) {
     const zrv::TrackLayout layout = Build(Stadium());
     const auto mesh = zrv::TrackMeshBuilder::Ground(layout, 30.0f);

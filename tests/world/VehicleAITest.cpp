@@ -11,7 +11,6 @@
 #include "balance/VehiclesBalanceConfig.h"
 #include "common/GameLayers.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
@@ -31,6 +30,7 @@
 #include "support/WorldTestSupport.h"
 #include "world/Node.h"
 #include "world/Path.h"
+#include "world/VehicleSignals.h"
 #include "world/VehicleSpawnData.h"
 
 namespace {
@@ -659,8 +659,13 @@ TEST_F(VehicleAITest, GroundProbeSeesTerrainWithinReachOnly) {
     VehicleAI& ai = SpawnCar(&StraightPath(), {0.0f, 0.5f, 0.0f}, CityTuning());
     EXPECT_FALSE(ai.IsOnGround());  // not probed before the first step
     Step();
+    EXPECT_TRUE(ai.IsOnGround());  // the probe: no wheel has met the ground yet
+    StepSeconds(1.0f);
+    EXPECT_TRUE(ai.GetWheel(0)->IsGrounded());
     EXPECT_TRUE(ai.IsOnGround());
+    // Lifted: the wheels of the step at the new height find nothing, and nor does the probe.
     ai.GetGameObject().GetTransform().SetPosition({0.0f, 6.0f, 0.0f});
+    Step();
     Step();
     EXPECT_FALSE(ai.IsOnGround());
 }

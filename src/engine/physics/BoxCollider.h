@@ -15,6 +15,7 @@ class BoxCollider : public Collider {
     std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
     std::unique_ptr<btConvexShape> CreatePlacedConvexShape(const Vector3& scale,
                                                            const btTransform& placement) const override;
+    const BoxCollider* AsBox() const override { return this; }
 
   private:
     Vector3 _size;

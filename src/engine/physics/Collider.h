@@ -16,6 +16,7 @@ class btTransform;
 
 namespace engine {
 
+class BoxCollider;
 class PhysicsWorld;
 class Rigidbody;
 
@@ -60,6 +61,8 @@ class Collider : public Component {
                                                                    const btTransform& placement) const = 0;
     // Only static colliders may have this shape (triangle meshes).
     [[nodiscard]] virtual bool IsStaticOnly() const { return false; }
+    // This collider as a box, or null.
+    virtual const BoxCollider* AsBox() const { return nullptr; }
 
   protected:
     Collider();

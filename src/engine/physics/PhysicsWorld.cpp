@@ -11,6 +11,7 @@
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/FilteredRayCallback.h"
@@ -36,6 +38,9 @@ constexpr int CONTACT_CAPACITY = 4096;
 constexpr int EVENT_CAPACITY = 1024;
 constexpr int PAIR_CAPACITY = 4096;
 constexpr int TRIGGER_OVERLAP_CAPACITY = 128;
+constexpr int BROADPHASE_STACK_CAPACITY = 4096;
+// 32 boxes that all touch: 496 manifolds in one island.
+constexpr int ISLAND_BOX_STAND_INS = 32;
 // The solver's per-island pools: bodies, contact points and their friction rows in one island.
 constexpr int SOLVER_BODY_CAPACITY = 256;
 constexpr int SOLVER_CONTACT_CAPACITY = 1024;
@@ -99,6 +104,18 @@ class PresizedDynamicsWorld : public btDiscreteDynamicsWorld {
         m_predictiveManifolds.reserve(SOLVER_CONTACT_CAPACITY);
     }
 
+    // Bullet refreshes every object's bounds at every step, static ones included, and the broadphase then
+    // keeps them among the moving ones. A static collider's bounds change only when its transform does, and
+    // MirrorTransformsIn refreshes them then: the step refreshes only what moves.
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!object->isStaticObject() && object->isActive()) {
+                updateSingleAabb(object);
+            }
+        }
+    }
+
   protected:
     void createPredictiveContacts(btScalar timeStep) override {
         for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
@@ -130,6 +147,37 @@ void PresizePairCache(btHashedOverlappingPairCache& cache, btDispatcher& dispatc
     }
     for (size_t i = 1; i < proxies.size(); ++i) {
         cache.removeOverlappingPair(&proxies[0], &proxies[i], &dispatcher);
+    }
+}
+
+// The broadphase walks its two trees (moving objects, and those that have stood still: the static
+// geometry) with stacks that it doubles at every new depth; made deep enough up front.
+void PresizeBroadphaseStacks(btDbvtBroadphase& broadphase) {
+    for (btDbvt& tree : broadphase.m_sets) {
+        tree.m_stkStack.reserve(BROADPHASE_STACK_CAPACITY);
+    }
+    for (int i = 0; i < broadphase.m_rayTestStacks.size(); ++i) {
+        broadphase.m_rayTestStacks[i].reserve(BROADPHASE_STACK_CAPACITY);
+    }
+}
+
+// The island manager and the solver's island callback keep lists of an island's bodies and manifolds that
+// grow one new high at a time as cars bunch up; they are private to Bullet, so they are grown once here
+// by a step of stand-in boxes piled on one spot far below the scene, every one touching every other.
+void PresizeIslands(btDiscreteDynamicsWorld& world, int boxes) {
+    btBoxShape shape(btVector3(1, 1, 1));
+    btVector3 inertia;
+    shape.calculateLocalInertia(1, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    for (int i = 0; i < boxes; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(0.01f * static_cast<float>(i), -100000, 0));
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+    world.stepSimulation(0.02f, 0);
+    for (const auto& body : bodies) {
+        world.removeRigidBody(body.get());
     }
 }
 
@@ -207,6 +255,8 @@ PhysicsWorld::PhysicsWorld()
       _filterCallback(std::make_unique<LayerFilterCallback>()) {
     _world->setGravity(btVector3(0, GRAVITY, 0));
     PresizePairCache(*_pairCache, *_dispatcher, PAIR_CAPACITY);
+    PresizeBroadphaseStacks(static_cast<btDbvtBroadphase&>(*_broadphase));
+    PresizeIslands(*_world, ISLAND_BOX_STAND_INS);
     _broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(_ghostPairCallback.get());
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filterCallback.get());
     _current.reserve(CONTACT_CAPACITY);
@@ -274,6 +324,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._poseVersion = ChainVersion(c.GetGameObject().GetTransform());
     c._isInWorld = true;
     _standalone.push_back(&c);
+    if (c.AsBox() != nullptr && !c._isTrigger) {
+        _standaloneBoxes.push_back(&c);
+    }
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -289,6 +342,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     }
     _world->removeCollisionObject(c._object.get());
     std::erase(_standalone, &c);
+    std::erase(_standaloneBoxes, &c);
     c._object.reset();
     c._shape.reset();
 }
@@ -681,6 +735,94 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     hit.Distance = callback.m_closestHitFraction * length;
     hit.HitCollider = ColliderOf(callback.m_collisionObject, callback.HitChild);
     return true;
+}
+
+namespace {
+
+// The ray from `origin` along `unit` for `length` against the box of `box`, where its transform is now.
+bool RayHitsBox(const BoxCollider& box, const Vector3& origin, const Vector3& unit, float length) {
+    const Transform& t = box.GetGameObject().GetTransform();
+    const Vector3 scale = t.LossyScale();
+    const Quaternion rotation = t.Rotation();
+    const Vector3 center = t.Position() + rotation * Vector3::Scale(box.Center(), scale);
+    const Vector3 size = Vector3::Scale(box.Size(), scale);
+    const float half[3] = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
+    const Quaternion toBox = rotation.Inverse();
+    const Vector3 o = toBox * (origin - center);
+    const Vector3 d = toBox * unit;
+    const float start[3] = {o.x, o.y, o.z};
+    const float step[3] = {d.x, d.y, d.z};
+    if (std::fabs(o.x) <= half[0] && std::fabs(o.y) <= half[1] && std::fabs(o.z) <= half[2]) {
+        return false;
+    }
+    float enter = 0.0f;
+    float exit = length;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(step[i]) < 1e-9f) {
+            if (std::fabs(start[i]) > half[i]) {
+                return false;
+            }
+            continue;
+        }
+        const float a = (-half[i] - start[i]) / step[i];
+        const float b = (half[i] - start[i]) / step[i];
+        enter = std::max(enter, std::min(a, b));
+        exit = std::min(exit, std::max(a, b));
+        if (enter > exit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::RaycastBoxes(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                uint32_t layerMask) {
+    const Vector3 unit = direction.Normalized();
+    if (unit.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) {
+        return false;
+    }
+    const float length = std::min(maxDistance, MAX_RAY_DISTANCE);
+    FlushDirtyBodies();
+    const btVector3 from = ToBt(origin);
+    const btVector3 along = ToBt(unit * length);
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = along[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / along[i];
+        signs[i] = inverse[i] < 0.0f ? 1 : 0;
+    }
+    // The bounds as of the last step first: most objects are nowhere near the ray.
+    auto isNear = [&](const btBroadphaseProxy* proxy) {
+        if (proxy == nullptr || (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) {
+            return false;
+        }
+        btScalar fraction = 1.0f;
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        return btRayAabb2(from, inverse, signs, bounds, fraction, 0.0f, 1.0f);
+    };
+    auto hits = [&](const Collider& c) {
+        const BoxCollider* box = c.AsBox();
+        return box != nullptr && !c._isTrigger && (Layers::MaskOf(c.Layer()) & layerMask) != 0 &&
+               RayHitsBox(*box, origin, unit, length);
+    };
+    for (const Rigidbody* body : _bodies) {
+        if (!body->_isInBullet || !isNear(body->_body->getBroadphaseHandle())) {
+            continue;
+        }
+        for (const Collider* c : body->_colliders) {
+            if (hits(*c)) {
+                return true;
+            }
+        }
+    }
+    for (const Collider* c : _standaloneBoxes) {
+        if (isNear(c->_object->getBroadphaseHandle()) && hits(*c)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,

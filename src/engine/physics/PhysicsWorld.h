@@ -70,6 +70,12 @@ class PhysicsWorld : public SceneSystem {
                                uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS) {
         return Raycast(ray.Origin, ray.Direction, hit, maxDistance, layerMask);
     }
+    // Whether the ray hits a box collider (not a trigger) on `layerMask` within `maxDistance`: a direct
+    // test against the boxes where their transforms are now, without a walk of Bullet's world, for probes
+    // that look only for boxes (cars ahead); meshes, spheres and capsules are not seen. As Raycast, a box
+    // that holds the ray's origin does not count.
+    [[nodiscard]] bool RaycastBoxes(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                    uint32_t layerMask);
     // Colliders penetrating the sphere, each once, into `results`; returns how many (at most its size).
     int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
                       uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
@@ -142,7 +148,8 @@ class PhysicsWorld : public SceneSystem {
     std::unique_ptr<btOverlapFilterCallback> _filterCallback;
 
     std::vector<Rigidbody*> _bodies;
-    std::vector<Collider*> _standalone;  // static colliders and triggers in the world
+    std::vector<Collider*> _standalone;       // static colliders and triggers in the world
+    std::vector<Collider*> _standaloneBoxes;  // those of them that are boxes and not triggers
     bool _hasDirtyBodies = false;
 
     std::vector<ContactPair> _current;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
 class Container;
@@ -55,8 +57,13 @@ class Component {
   private:
     friend class GameObject;
     friend class Scene;
+    friend class LiveComponentList;
 
     GameObject* _gameObject = nullptr;
+    uint64_t _order = 0;    // when it was added to the scene: the order of every walk
+    uint8_t _hooks = 0;     // ComponentHooks the class defines
+    uint8_t _listedIn = 0;  // the scene's per-hook lists that hold it
+    bool _isPendingStart = false;
     bool _isEnabled = true;
     bool _isAwake = false;
     bool _isStarted = false;

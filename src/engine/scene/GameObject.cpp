@@ -70,6 +70,7 @@ void GameObject::NotifyEnabled(Component& c) {
 void GameObject::NotifyDisabled(Component& c) {
     if (c._isEnableNotified) {
         c._isEnableNotified = false;
+        _scene.MarkListsStale();
         c.OnDisable();
     }
 }

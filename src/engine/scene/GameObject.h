@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentHooks.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -53,6 +54,7 @@ class GameObject {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        static_cast<Component&>(ref)._hooks = ComponentHooks::Of<T>();
         Attach(std::move(component));
         return ref;
     }

@@ -24,6 +24,10 @@ Scene::~Scene() {
     }
     _registry.clear();
     _pendingStart.clear();
+    _nextRoundStarts.clear();
+    _fixedUpdates.Clear();
+    _updates.Clear();
+    _lateUpdates.Clear();
     _destroyQueue.clear();
     _roots.clear();
     _systems.clear();
@@ -77,6 +81,7 @@ void Scene::Destroy(GameObject& object) {
         for (auto& c : o->_components) {
             if (c->_isEnableNotified) {
                 c->_isEnableNotified = false;
+                MarkListsStale();
                 c->OnDisable();
             }
         }
@@ -126,8 +131,8 @@ GameObject* Scene::FindObject(const std::string& name) const {
 }
 
 void Scene::Register(Component& component) {
+    component._order = ++_nextOrder;
     _registry.push_back(&component);
-    _pendingStart.push_back(&component);
 }
 
 void Scene::Unregister(Component& component) {
@@ -141,11 +146,14 @@ void Scene::Unregister(Component& component) {
             break;
         }
     }
-    for (Component*& c : _pendingStart) {
-        if (c == &component) {
-            c = nullptr;
-        }
+    if (component._isPendingStart) {
+        component._isPendingStart = false;
+        std::erase(_pendingStart, &component);
+        std::erase(_nextRoundStarts, &component);
     }
+    _fixedUpdates.Remove(component);
+    _updates.Remove(component);
+    _lateUpdates.Remove(component);
 }
 
 void Scene::WakeComponent(Component& c) {
@@ -164,41 +172,89 @@ void Scene::WakeComponent(Component& c) {
         c._isEnableNotified = true;
         c.OnEnable();
     }
+    // OnEnable may have turned it off again; it comes back through here when it is turned on.
+    if (c._hooks == 0 || !c.IsActiveAndEnabled()) {
+        return;
+    }
+    if (!c._isStarted) {
+        AddPendingStart(c);
+        return;
+    }
+    if ((c._hooks & ComponentHooks::FIXED_UPDATE) != 0) {
+        _fixedUpdates.Add(c);
+    }
+    if ((c._hooks & ComponentHooks::UPDATE) != 0) {
+        _updates.Add(c);
+    }
+    if ((c._hooks & ComponentHooks::LATE_UPDATE) != 0) {
+        _lateUpdates.Add(c);
+    }
 }
 
-template <typename F>
-void Scene::ForEachLive(F&& f) {
-    const size_t count = _registry.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = _registry[i];
-        if (c != nullptr && c->_isStarted && c->IsActiveAndEnabled()) {
-            f(*c);
-        }
+void Scene::AddPendingStart(Component& c) {
+    if (c._isPendingStart) {
+        return;
     }
+    c._isPendingStart = true;
+    if (!_isStarting) {
+        _pendingStart.push_back(&c);
+        return;
+    }
+    // During a round the components start in the order they were added: one added after the component
+    // starting now still starts in this round, one added before it waits for the next frame's.
+    if (c._order < _pendingStart[_startCursor]->_order) {
+        _nextRoundStarts.push_back(&c);
+        return;
+    }
+    const auto at = std::lower_bound(
+        _pendingStart.begin() + static_cast<std::ptrdiff_t>(_startCursor) + 1, _pendingStart.end(), &c,
+        [](const Component* a, const Component* b) { return a->_order < b->_order; });
+    _pendingStart.insert(at, &c);
+}
+
+void Scene::StartComponent(Component& c) {
+    c._isStarted = true;
+    if ((c._hooks & ComponentHooks::FIXED_UPDATE) != 0) {
+        _fixedUpdates.Add(c);
+    }
+    if ((c._hooks & ComponentHooks::UPDATE) != 0) {
+        _updates.Add(c);
+    }
+    if ((c._hooks & ComponentHooks::LATE_UPDATE) != 0) {
+        _lateUpdates.Add(c);
+    }
+    if ((c._hooks & ComponentHooks::START) != 0) {
+        c.Start();
+    }
+}
+
+void Scene::MarkListsStale() {
+    _fixedUpdates.MarkStale();
+    _updates.MarkStale();
+    _lateUpdates.MarkStale();
 }
 
 void Scene::RunPendingStarts() {
-    bool any = false;
-    for (size_t i = 0; i < _pendingStart.size(); ++i) {
-        Component* c = _pendingStart[i];
-        if (c == nullptr) {
-            any = true;
-            continue;
-        }
-        if (c->_isAwake && c->IsActiveAndEnabled() && !c->_isStarted) {
-            c->_isStarted = true;
-            _pendingStart[i] = nullptr;
-            any = true;
-            c->Start();
+    if (_pendingStart.empty()) {
+        return;
+    }
+    std::sort(_pendingStart.begin(), _pendingStart.end(),
+              [](const Component* a, const Component* b) { return a->_order < b->_order; });
+    _isStarting = true;
+    for (_startCursor = 0; _startCursor < _pendingStart.size(); ++_startCursor) {
+        Component* c = _pendingStart[_startCursor];
+        c->_isPendingStart = false;
+        if (c->_isAwake && !c->_isStarted && c->IsActiveAndEnabled()) {
+            StartComponent(*c);
         }
     }
-    if (any) {
-        std::erase(_pendingStart, nullptr);
-    }
+    _isStarting = false;
+    _pendingStart.clear();
+    std::swap(_pendingStart, _nextRoundStarts);
 }
 
 void Scene::RunFixedUpdate(float dt) {
-    ForEachLive([dt](Component& c) { c.FixedUpdate(dt); });
+    _fixedUpdates.Walk([dt](Component& c) { c.FixedUpdate(dt); });
 }
 
 void Scene::RunSystems(float dt) {
@@ -208,11 +264,11 @@ void Scene::RunSystems(float dt) {
 }
 
 void Scene::RunUpdate(float dt) {
-    ForEachLive([dt](Component& c) { c.Update(dt); });
+    _updates.Walk([dt](Component& c) { c.Update(dt); });
 }
 
 void Scene::RunLateUpdate(float dt) {
-    ForEachLive([dt](Component& c) { c.LateUpdate(dt); });
+    _lateUpdates.Walk([dt](Component& c) { c.LateUpdate(dt); });
 }
 
 void Scene::RunApplicationPause(bool isPaused) {
@@ -277,7 +333,8 @@ void Scene::ProcessDestroyed() {
 }
 
 size_t Scene::ComponentCount() const {
-    return static_cast<size_t>(std::count_if(_registry.begin(), _registry.end(), [](Component* c) { return c != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(_registry.begin(), _registry.end(), [](Component* c) { return c != nullptr; }));
 }
 
 }  // namespace engine

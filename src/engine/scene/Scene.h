@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LiveComponentList.h"
 #include "engine/scene/SceneSystem.h"
 #include "engine/scene/Template.h"
 
@@ -94,16 +95,28 @@ class Scene {
     void Register(Component& component);
     void Unregister(Component& component);
     void WakeComponent(Component& component);
+    void AddPendingStart(Component& component);
+    void StartComponent(Component& component);
+    // A live component went inactive: the per-hook lists drop it before their next walk.
+    void MarkListsStale();
     void DestroyNow(GameObject& object);
-    template <typename F>
-    void ForEachLive(F&& f);
 
     std::string _name;
     bool _isAwake = false;
     bool _isTearingDown = false;
     std::vector<std::unique_ptr<GameObject>> _roots;
+    // Every component, in the order added (holes until the end of the frame's destruction).
     std::vector<Component*> _registry;
+    uint64_t _nextOrder = 0;
+    // Awake and enabled components still waiting for their Start, by order while a round runs.
     std::vector<Component*> _pendingStart;
+    // Those that came to life during a round behind the one starting: they start in the next frame.
+    std::vector<Component*> _nextRoundStarts;
+    bool _isStarting = false;
+    size_t _startCursor = 0;
+    LiveComponentList _fixedUpdates{ComponentHooks::FIXED_UPDATE};
+    LiveComponentList _updates{ComponentHooks::UPDATE};
+    LiveComponentList _lateUpdates{ComponentHooks::LATE_UPDATE};
     std::vector<GameObject*> _destroyQueue;
     bool _hasRegistryHoles = false;
     std::vector<std::unique_ptr<SceneSystem>> _systems;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,8 +35,8 @@ struct TrackData {
     TrackDescription Description;
     std::shared_ptr<const TrackLayout> Layout;
     TrackMeshBuilder::Mesh Ground;
-    TrackMeshBuilder::Mesh LeftBarrier;
-    TrackMeshBuilder::Mesh RightBarrier;
+    std::vector<TrackMeshBuilder::Mesh> LeftBarrier;
+    std::vector<TrackMeshBuilder::Mesh> RightBarrier;
 };
 
 engine::Quaternion HeadingRotation(float heading) {
@@ -46,11 +47,21 @@ engine::GameObject& Child(engine::GameObject& parent, const std::string& name) {
     return parent.GetScene().CreateObject(name, &parent);
 }
 
-void AddMesh(engine::GameObject& root, const std::string& name, const TrackMeshBuilder::Mesh& mesh,
+void AddMesh(engine::GameObject& parent, const std::string& name, const TrackMeshBuilder::Mesh& mesh,
              int layer) {
-    engine::GameObject& object = Child(root, name);
+    engine::GameObject& object = Child(parent, name);
     object.SetLayer(layer);
     object.AddComponent<engine::MeshCollider>(mesh.Vertices, mesh.Triangles);
+}
+
+// One child per piece, "<name> 0", "<name> 1"...
+void AddPieces(engine::GameObject& root, const std::string& name,
+               const std::vector<TrackMeshBuilder::Mesh>& pieces, int layer) {
+    engine::GameObject& object = Child(root, name);
+    object.SetLayer(layer);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        AddMesh(object, name + " " + std::to_string(i), pieces[i], layer);
+    }
 }
 
 Path& BuildPath(engine::GameObject& root, const TrackData& data) {
@@ -122,8 +133,8 @@ void Build(engine::GameObject& root, const TrackData& data) {
     location.SetFinishLine(&trigger, &effect);
 
     AddMesh(root, "Ground", data.Ground, GameLayers::TERRAIN);
-    AddMesh(root, "LeftBarrier", data.LeftBarrier, engine::Layers::DEFAULT);
-    AddMesh(root, "RightBarrier", data.RightBarrier, engine::Layers::DEFAULT);
+    AddPieces(root, "LeftBarrier", data.LeftBarrier, engine::Layers::DEFAULT);
+    AddPieces(root, "RightBarrier", data.RightBarrier, engine::Layers::DEFAULT);
 }
 
 }  // namespace
@@ -137,10 +148,13 @@ engine::Result<LocationTemplate> TrackLoader::MakeTemplate(const TrackDescriptio
     data->Description = description;
     data->Layout = std::make_shared<const TrackLayout>(std::move(layout).Value());
     data->Ground = TrackMeshBuilder::Ground(*data->Layout, description.GroundMargin);
-    data->LeftBarrier = TrackMeshBuilder::Barrier(*data->Layout, TrackMeshBuilder::Side::Left,
-                                                  description.BarrierHeight, description.BarrierThickness);
-    data->RightBarrier = TrackMeshBuilder::Barrier(*data->Layout, TrackMeshBuilder::Side::Right,
-                                                   description.BarrierHeight, description.BarrierThickness);
+    for (const auto side : {TrackMeshBuilder::Side::Left, TrackMeshBuilder::Side::Right}) {
+        (side == TrackMeshBuilder::Side::Left ? data->LeftBarrier : data->RightBarrier) =
+            TrackMeshBuilder::Pieces(TrackMeshBuilder::Barrier(*data->Layout, side, description.BarrierHeight,
+                                                               description.BarrierThickness),
+                                     TrackMeshBuilder::BARRIER_PIECE_TRIANGLES,
+                                     TrackMeshBuilder::BARRIER_PIECE_OVERLAP);
+    }
     LocationTemplate result;
     result.LocationName = description.Name;
     result.VehicleType = description.VehicleType;

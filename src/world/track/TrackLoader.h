@@ -18,7 +18,8 @@ namespace zrv {
 //     FinishLine      BoxCollider trigger across the road at node 0, layer "Ignore Raycast"
 //       FinishLineEffect
 //     Ground          MeshCollider, layer "Terrain"
-//     LeftBarrier, RightBarrier   MeshColliders, layer "Default" (the side probes see them)
+//     LeftBarrier, RightBarrier   children "LeftBarrier 0".. with a MeshCollider each (8 m of barrier),
+//                     layer "Default" (the side probes see them)
 //
 // Geometry is computed once per file and shared by every copy.
 class TrackLoader {

@@ -68,4 +68,28 @@ TrackMeshBuilder::Mesh TrackMeshBuilder::Ground(const TrackLayout& layout, float
     return mesh;
 }
 
+std::vector<TrackMeshBuilder::Mesh> TrackMeshBuilder::Pieces(const Mesh& mesh, size_t trianglesPerPiece,
+                                                             size_t overlap) {
+    std::vector<Mesh> pieces;
+    const size_t indices = mesh.Triangles.size();
+    const size_t perPiece = std::max<size_t>(1, trianglesPerPiece) * 3;
+    std::vector<int> remap(mesh.Vertices.size(), -1);
+    for (size_t first = 0; first < indices; first += perPiece) {
+        const size_t count = std::min(indices, std::min(perPiece, indices - first) + overlap * 3);
+        Mesh& piece = pieces.emplace_back();
+        for (size_t k = 0; k < count; ++k) {
+            const size_t vertex = static_cast<size_t>(mesh.Triangles[(first + k) % indices]);
+            if (remap[vertex] < 0) {
+                remap[vertex] = static_cast<int>(piece.Vertices.size());
+                piece.Vertices.push_back(mesh.Vertices[vertex]);
+            }
+            piece.Triangles.push_back(remap[vertex]);
+        }
+        for (size_t k = 0; k < count; ++k) {
+            remap[static_cast<size_t>(mesh.Triangles[(first + k) % indices])] = -1;
+        }
+    }
+    return pieces;
+}
+
 }  // namespace zrv

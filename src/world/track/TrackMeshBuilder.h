@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/math/Vector3.h"
@@ -22,12 +23,21 @@ class TrackMeshBuilder {
     static constexpr float GROUND_CELL = 25.0f;
     // The barrier's foot reaches a little below the ground so no gap opens under it.
     static constexpr float BARRIER_FOOT = 0.1f;
+    // The barriers go into the physics world in pieces of eight centre-line steps (six triangles each), so
+    // that a car or a ray meets only the pieces next to it, not two walls that span the whole track. The
+    // ground stays one mesh: every car stands on it, and one pair a car is cheaper than several.
+    static constexpr size_t BARRIER_PIECE_TRIANGLES = 6 * 8;
+    static constexpr size_t BARRIER_PIECE_OVERLAP = 6;
 
     // A closed wall along one edge of the road: its inner face `Width / 2` from the centre line, `thickness`
     // thick and `height` tall (inner face, top and outer face).
     static Mesh Barrier(const TrackLayout& layout, Side side, float height, float thickness);
     // A flat grid at the ground height covering the road's extent plus `margin` on every side.
     static Mesh Ground(const TrackLayout& layout, float margin);
+    // The same triangles in runs of `trianglesPerPiece` (in the mesh's order), each with only its vertices.
+    // Each piece also takes the first `overlap` triangles of the next (the last piece those of the first,
+    // for a closed strip), so that a ray or a car on the seam between two pieces meets one of them whole.
+    static std::vector<Mesh> Pieces(const Mesh& mesh, size_t trianglesPerPiece, size_t overlap = 0);
 };
 
 }  // namespace zrv

@@ -195,3 +195,58 @@ TEST_F(PhysicsQueryTest, ChangedLayerTakesEffectAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The direct test against boxes answers as Raycast on the same layers does, for rays from all around a few
+// turned boxes, moving and static (and from inside one), and sees neither other layers nor triggers.
+TEST_F(PhysicsQueryTest, BoxRayAgreesWithTheWorldRayOnBoxes) {
+    struct Placed {
+        Vector3 Position;
+        Vector3 Size;
+        Quaternion Rotation;
+    };
+    const Placed boxes[] = {{{0.0f, 1.0f, 6.0f}, {1.8f, 0.8f, 4.0f}, Quaternion::Euler(0.0f, 30.0f, 0.0f)},
+                            {{5.0f, 1.0f, 0.0f}, {1.8f, 0.8f, 4.0f}, Quaternion::Euler(0.0f, 90.0f, 10.0f)},
+                            {{-4.0f, 1.5f, -3.0f}, {1.0f, 2.0f, 1.0f}, Quaternion::Identity()}};
+    for (const Placed& b : boxes) {
+        engine::GameObject& box = CreateBox(b.Position, b.Size, 1.0f, GameLayers::VEHICLES);
+        box.GetTransform().SetRotation(b.Rotation);
+    }
+    CreateBox({0.0f, 1.0f, -6.0f}, Vector3::One(), 0.0f, GameLayers::VEHICLES, "Static");
+    CreateBox({-6.0f, 1.0f, 4.0f}, Vector3::One(), 1.0f, Layers::DEFAULT, "OtherLayer");
+    CreateTrigger({6.0f, 1.0f, 6.0f}, {2.0f, 2.0f, 2.0f}, GameLayers::VEHICLES);
+    World().SetGravity(Vector3::Zero());
+    Step();
+
+    int hits = 0;
+    int rays = 0;
+    for (int i = 0; i < 16; ++i) {
+        const float angle = static_cast<float>(i) * 22.5f + 3.0f;
+        const Vector3 direction = Quaternion::Euler(0.0f, angle, 0.0f) * Vector3::Forward();
+        for (const Vector3 origin : {Vector3{0.0f, 1.0f, 0.0f}, Vector3{1.0f, 1.2f, 2.0f},
+                                     Vector3{-2.0f, 0.8f, -1.0f}, Vector3{0.3f, 1.1f, 6.2f}}) {
+            for (const float length : {3.0f, 12.0f}) {
+                const bool world = World().Raycast(origin, direction, length, VEHICLES);
+                const bool boxesOnly = World().RaycastBoxes(origin, direction, length, VEHICLES);
+                EXPECT_EQ(boxesOnly, world) << "from " << origin.x << "," << origin.z << " at " << angle
+                                            << "° over " << length << " m";
+                hits += boxesOnly ? 1 : 0;
+                ++rays;
+            }
+        }
+    }
+    EXPECT_GT(hits, 10);
+    EXPECT_LT(hits, rays - 10);
+    // A body on another layer counts only when the mask has its layer; meshes are not boxes.
+    EXPECT_TRUE(World().RaycastBoxes({0.0f, 1.0f, -3.0f}, Vector3::Back(), 5.0f, VEHICLES));
+    EXPECT_FALSE(World().RaycastBoxes({-6.0f, 1.0f, 1.0f}, Vector3::Forward(), 5.0f, VEHICLES));
+    EXPECT_TRUE(
+        World().RaycastBoxes({-6.0f, 1.0f, 1.0f}, Vector3::Forward(), 5.0f, Layers::MaskOf(Layers::DEFAULT)));
+    CreateGround();
+    Step();
+    EXPECT_TRUE(World().Raycast({0.0f, 0.5f, 0.0f}, Vector3::Down(), 1.0f, TERRAIN));
+    EXPECT_FALSE(World().RaycastBoxes({0.0f, 0.5f, 0.0f}, Vector3::Down(), 1.0f, TERRAIN));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -78,7 +79,12 @@ TEST_F(SteadyStateAllocationTest, APileUpRunAgainAllocatesNothing) {
             zrv_test::SetMotorTorque(*car, 3000.0f);
         }
         StepSeconds(8.0f);
-        EXPECT_GT(cars.back()->GetTransform().Position().z, 40.0f) << "the column never reached the wall";
+        // Most of the column piles up at the wall (a car or two may be thrown back or left behind).
+        EXPECT_GE(
+            std::count_if(cars.begin(), cars.end(),
+                          [](engine::GameObject* car) { return car->GetTransform().Position().z > 40.0f; }),
+            CARS - 2)
+            << "the column never reached the wall";
         for (int i = 0; i < CARS; ++i) {
             zrv_test::SetMotorTorque(*cars[i], 0.0f);
             cars[i]->GetTransform().SetPositionAndRotation(start(i), engine::Quaternion::Identity());
