@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the whole suite under address and undefined sanitizers,
-# then a release build whose benchmarks run briefly (for crashes only, not for figures).
+# then a release build whose benchmarks run briefly (for crashes only, not for figures), then the
+# browser build and its test in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,3 +23,7 @@ scripts/build.sh asan
 
 scripts/build.sh release
 ctest --preset release -j "$JOBS" -L bench
+
+# The browser build (its libraries cached outside the checkout) and the page in headless Chromium; closes
+# with "browser: N passed, N failed".
+bash scripts/web-test.sh

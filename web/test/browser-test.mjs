@@ -21,8 +21,8 @@ async function launch() {
   return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: 'new',
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
-      '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--mute-audio', '--autoplay-policy=no-user-gesture-required'],
   });
 }
 
@@ -287,8 +287,9 @@ async function measureFrames() {
     await page.evaluate(() => window.zorvane.frames(true));
     await sleep(10000);
     const frames = await page.evaluate(() => window.zorvane.frames(false));
+    const memoryMiB = await page.evaluate(() => window.Module.HEAP8.length / 1048576);
     const s = await state(page);
-    console.log(JSON.stringify({ vehicles: s.vehicles, viewport: VIEWPORT, ...frames }));
+    console.log(JSON.stringify({ vehicles: s.vehicles, viewport: VIEWPORT, memoryMiB, ...frames }));
   } finally {
     await browser.close();
   }
