@@ -41,7 +41,15 @@ async function until(page, probe, what, timeoutMs = 30000, arg = undefined) {
     const handle = await page.waitForFunction(probe, { timeout: timeoutMs, polling: 100 }, arg);
     return await handle.jsonValue();
   } catch (e) {
-    throw new Error(`${what} did not happen within ${timeoutMs / 1000} s`);
+    // What the page had to say, for the failure's message.
+    const seen = await page.evaluate(() => ({
+      failure: window.zorvane && window.zorvane.failure,
+      started: window.zorvane && window.zorvane.started,
+      status: document.getElementById('status') && document.getElementById('status').textContent,
+      log: window.zorvane ? window.zorvane.log.slice(-8) : [],
+    })).catch(() => ({}));
+    throw new Error(`${what} did not happen within ${timeoutMs / 1000} s (${e.message}; the page: ` +
+      `${JSON.stringify(seen)})`);
   }
 }
 
@@ -249,6 +257,16 @@ async function runChecks() {
         throw new Error(`level ${back.level}, money ${back.money} after the reload; saved: level ` +
           `${saved.level}, money ${saved.money}`);
       }
+    });
+
+    await check("the game's downloader fetches a file into its storage and reports a missing one", async () => {
+      const size = await page.evaluate(async () => (await (await fetch('page.js')).arrayBuffer()).byteLength);
+      const found = await page.evaluate(() => window.zorvane.download(new URL('page.js', location.href).href));
+      if (!found.ok || found.bytes !== size || found.status !== 200) {
+        throw new Error(`page.js (${size} bytes): ${JSON.stringify(found)}`);
+      }
+      const missing = await page.evaluate(() => window.zorvane.download(new URL('no-such-file', location.href).href));
+      if (missing.ok || missing.status !== 404) throw new Error(`a missing file: ${JSON.stringify(missing)}`);
     });
 
     await check('a screenshot of the game is not blank', async () => {
