@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the whole suite under address and undefined sanitizers, the
-# threaded tests under the thread sanitizer, each fuzz target briefly, then a release build whose
-# benchmarks run briefly (for crashes only, not for figures).
-# A first run builds several trees (build/asan, build/tsan, build/fuzz, build/release; see the README for
-# disk, time and memory); JOBS=N limits the parallel compile jobs and test processes (default: the CPU count).
+# threaded tests under the thread sanitizer, each fuzz target briefly, a release build whose
+# benchmarks run briefly (for crashes only, not for figures), then the browser build and its test in
+# headless Chromium.
+# A first run builds several trees (build/asan, build/tsan, build/fuzz, build/release, the browser's; see
+# the README for disk, time and memory); JOBS=N limits the parallel compile jobs and test processes
+# (default: the CPU count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -35,3 +37,7 @@ scripts/fuzz.sh 20
 
 scripts/build.sh release
 ctest --preset release -j "$JOBS" -L bench --progress
+
+# The browser build (its libraries cached outside the checkout) and the page in headless Chromium; closes
+# with "browser: N passed, N failed".
+bash scripts/web-test.sh

@@ -6,7 +6,8 @@
 #
 # Usage: scripts/web.sh [--build-only] [--port N] [--https-port N]
 # Environment: ZRV_WEB_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/zorvane-web: the libraries, their
-# sources, the test's node modules and the server's certificate), ZRV_WEB_JOBS (compile jobs, default 4).
+# sources, the test's node modules and the server's certificate), ZRV_WEB_JOBS (compile jobs, default up
+# to 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,14 +19,14 @@ while [ $# -gt 0 ]; do
         --build-only) BUILD_ONLY=1 ;;
         --port) PORT="$2"; shift ;;
         --https-port) HTTPS_PORT="$2"; shift ;;
-        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "web: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
     shift
 done
 
 export ZRV_WEB_CACHE="${ZRV_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvane-web}"
-export ZRV_WEB_JOBS="${ZRV_WEB_JOBS:-4}"
+export ZRV_WEB_JOBS="${ZRV_WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}"
 export ZRV_WEB_PREFIX="$ZRV_WEB_CACHE/prefix"
 # Debian's emcc runs its JavaScript tools with node and Debian's node modules.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"

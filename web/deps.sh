@@ -5,11 +5,12 @@
 # source package changes. Every object is built with -pthread: the page runs the save thread as a worker.
 #
 # Usage: web/deps.sh            (expects emcc and the Debian packages of scripts/web.sh)
-# Environment: ZRV_WEB_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/zorvane-web), ZRV_WEB_JOBS (default 4).
+# Environment: ZRV_WEB_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/zorvane-web), ZRV_WEB_JOBS (default
+# up to 4).
 set -euo pipefail
 
 CACHE="${ZRV_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvane-web}"
-JOBS="${ZRV_WEB_JOBS:-4}"
+JOBS="${ZRV_WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}"
 SRC="$CACHE/src"
 WORK="$CACHE/work"
 PREFIX="$CACHE/prefix"
@@ -23,6 +24,17 @@ CFLAGS_ALL="$OPT -pthread"
 CXXFLAGS_ALL="$OPT -pthread -fexceptions"
 
 log() { printf 'web deps: %s\n' "$*"; }
+
+# Runs a command with its output in LOG; on failure the end of LOG is shown.
+logged() {
+    local file="$1"
+    shift
+    if ! "$@" >"$file" 2>&1; then
+        echo "web deps: failed: $* (the end of $file:)" >&2
+        tail -n 30 "$file" >&2
+        return 1
+    fi
+}
 
 # The source tree of a Debian source package, unpacked once with Debian's patches applied.
 # Prints the folder.
@@ -57,7 +69,7 @@ build() {
     dir="$(source_of "$package")"
     local stamp="$PREFIX/.built-$name"
     local fingerprint
-    fingerprint="$( (declare -f "build_$name"; echo "$CFLAGS_ALL $CXXFLAGS_ALL $dir"; emcc --version | sed -n 1p) |
+    fingerprint="$( (declare -f "build_$name" cmake_build; echo "$CFLAGS_ALL $CXXFLAGS_ALL $dir"; emcc --version | sed -n 1p) |
         sha256sum | cut -c1-16)"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$fingerprint" ]; then
         return 0
@@ -75,23 +87,23 @@ cmake_build() {
     local source="$1"
     local work="$2"
     shift 2
-    emcmake cmake -S "$source" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-        -DCMAKE_C_FLAGS_RELEASE="$CFLAGS_ALL" -DCMAKE_CXX_FLAGS_RELEASE="$CXXFLAGS_ALL" \
-        -DBUILD_SHARED_LIBS=OFF "$@" >"$work/configure.log"
-    cmake --build "$work" -j "$JOBS" >"$work/build.log"
-    cmake --install "$work" >"$work/install.log"
+    logged "$work/configure.log" emcmake cmake -S "$source" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_C_FLAGS_RELEASE="$CFLAGS_ALL" \
+        -DCMAKE_CXX_FLAGS_RELEASE="$CXXFLAGS_ALL" -DBUILD_SHARED_LIBS=OFF "$@"
+    logged "$work/build.log" cmake --build "$work" -j "$JOBS"
+    logged "$work/install.log" cmake --install "$work"
 }
 
 # Bullet as Debian builds it for the native game (single precision), only the three libraries the
 # game links. No exceptions pass through it, so it is built without them (fewer JavaScript trampolines).
 build_bullet() {
-    emcmake cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-        -DCMAKE_C_FLAGS_RELEASE="$CFLAGS_ALL" -DCMAKE_CXX_FLAGS_RELEASE="$CFLAGS_ALL" \
+    logged "$2/configure.log" emcmake cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_C_FLAGS_RELEASE="$CFLAGS_ALL" -DCMAKE_CXX_FLAGS_RELEASE="$CFLAGS_ALL" \
         -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
         -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
         -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
-        -DUSE_GRAPHICAL_BENCHMARK=OFF >"$2/configure.log"
-    cmake --build "$2" -j "$JOBS" --target LinearMath BulletCollision BulletDynamics >"$2/build.log"
+        -DUSE_GRAPHICAL_BENCHMARK=OFF
+    logged "$2/build.log" cmake --build "$2" -j "$JOBS" --target LinearMath BulletCollision BulletDynamics
     mkdir -p "$PREFIX/include/bullet"
     (cd "$1/src" && find . -name '*.h' -exec install -D -m 644 {} "$PREFIX/include/bullet/{}" \;)
     find "$2" -name 'libLinearMath.a' -o -name 'libBulletCollision.a' -o -name 'libBulletDynamics.a' |
@@ -105,11 +117,11 @@ build_gmp() {
     cd "$2/src"
     sed -i 's| doc/Makefile||' configure
     sed -i 's|^SUBDIRS = .*|SUBDIRS = mpn mpz mpq mpf printf scanf rand cxx|' Makefile.in
-    emconfigure ./configure --host=none --build="$(./config.guess)" --disable-assembly ABI=standard \
-        --enable-cxx --disable-shared --enable-static --prefix="$PREFIX" \
-        CFLAGS="$CFLAGS_ALL" CXXFLAGS="$CXXFLAGS_ALL" >"$2/configure.log" 2>&1
-    emmake make -j "$JOBS" >"$2/build.log" 2>&1
-    emmake make install >"$2/install.log" 2>&1
+    logged "$2/configure.log" emconfigure ./configure --host=none --build="$(./config.guess)" --disable-assembly \
+        ABI=standard --enable-cxx --disable-shared --enable-static --prefix="$PREFIX" \
+        CFLAGS="$CFLAGS_ALL" CXXFLAGS="$CXXFLAGS_ALL"
+    logged "$2/build.log" emmake make -j "$JOBS"
+    logged "$2/install.log" emmake make install
 }
 
 # SDL2 for the browser (video through a canvas with WebGL, audio through Web Audio), with threads.

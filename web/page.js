@@ -125,6 +125,18 @@
       const box = canvas.getBoundingClientRect();
       return { x: box.left + (x * box.width) / canvas.width, y: box.top + (y * box.height) / canvas.height };
     },
+    // Downloads `url` with the game's own downloader (the browser's fetch) into its data directory and
+    // answers with the result: what a balance refresh would go through.
+    async download(url) {
+      window.Module.ccall('zrv_page_download', null, ['string'], [url]);
+      for (;;) {
+        const result = JSON.parse(window.Module.UTF8ToString(window.Module._zrv_page_download_result()));
+        if (result.done) {
+          return result;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    },
     reminders: loadReminders,
     started: false,
     failure: null,

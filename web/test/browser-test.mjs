@@ -21,8 +21,8 @@ async function launch() {
   return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: 'new',
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
-      '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--mute-audio', '--autoplay-policy=no-user-gesture-required'],
   });
 }
 
@@ -41,7 +41,15 @@ async function until(page, probe, what, timeoutMs = 30000, arg = undefined) {
     const handle = await page.waitForFunction(probe, { timeout: timeoutMs, polling: 100 }, arg);
     return await handle.jsonValue();
   } catch (e) {
-    throw new Error(`${what} did not happen within ${timeoutMs / 1000} s`);
+    // What the page had to say, for the failure's message.
+    const seen = await page.evaluate(() => ({
+      failure: window.zorvane && window.zorvane.failure,
+      started: window.zorvane && window.zorvane.started,
+      status: document.getElementById('status') && document.getElementById('status').textContent,
+      log: window.zorvane ? window.zorvane.log.slice(-8) : [],
+    })).catch(() => ({}));
+    throw new Error(`${what} did not happen within ${timeoutMs / 1000} s (${e.message}; the page: ` +
+      `${JSON.stringify(seen)})`);
   }
 }
 
@@ -251,6 +259,16 @@ async function runChecks() {
       }
     });
 
+    await check("the game's downloader fetches a file into its storage and reports a missing one", async () => {
+      const size = await page.evaluate(async () => (await (await fetch('page.js')).arrayBuffer()).byteLength);
+      const found = await page.evaluate(() => window.zorvane.download(new URL('page.js', location.href).href));
+      if (!found.ok || found.bytes !== size || found.status !== 200) {
+        throw new Error(`page.js (${size} bytes): ${JSON.stringify(found)}`);
+      }
+      const missing = await page.evaluate(() => window.zorvane.download(new URL('no-such-file', location.href).href));
+      if (missing.ok || missing.status !== 404) throw new Error(`a missing file: ${JSON.stringify(missing)}`);
+    });
+
     await check('a screenshot of the game is not blank', async () => {
       await sleep(1500);
       const file = path.join(OUT, 'screenshot.png');
@@ -287,8 +305,9 @@ async function measureFrames() {
     await page.evaluate(() => window.zorvane.frames(true));
     await sleep(10000);
     const frames = await page.evaluate(() => window.zorvane.frames(false));
+    const memoryMiB = await page.evaluate(() => window.Module.HEAP8.length / 1048576);
     const s = await state(page);
-    console.log(JSON.stringify({ vehicles: s.vehicles, viewport: VIEWPORT, ...frames }));
+    console.log(JSON.stringify({ vehicles: s.vehicles, viewport: VIEWPORT, memoryMiB, ...frames }));
   } finally {
     await browser.close();
   }

@@ -5,6 +5,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <cfloat>
+#include <chrono>
 
 #include "app/desktop/GlApi.h"
 #include "engine/core/Engine.h"
@@ -128,7 +129,10 @@ void FrontEnd::FitCameras(int width, int height) {
 void FrontEnd::Frame(float seconds) {
     SDL_GL_GetDrawableSize(_window, &_width, &_height);
     FitCameras(_width, _height);
+    const auto gameStart = std::chrono::steady_clock::now();
     _engine.Frame(seconds);
+    _gameMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gameStart).count();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

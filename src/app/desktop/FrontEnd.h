@@ -41,6 +41,8 @@ class FrontEnd {
     // Plays `seconds` of game time and draws the frame (not swapped).
     void Frame(float seconds);
 
+    // How long the last frame's engine frame took (the game without its drawing), in milliseconds.
+    double GameMilliseconds() const { return _gameMilliseconds; }
     // The drawable size of the last frame, in pixels.
     int Width() const { return _width; }
     int Height() const { return _height; }
@@ -71,6 +73,7 @@ class FrontEnd {
     SDL_FingerID _finger = 0;
     int _width = 0;
     int _height = 0;
+    double _gameMilliseconds = 0.0;
 };
 
 }  // namespace app

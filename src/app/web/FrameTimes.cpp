@@ -4,8 +4,9 @@
 
 namespace app {
 
-void FrameTimes::Add(double workMs, double intervalMs) {
+void FrameTimes::Add(double workMs, double gameMs, double intervalMs) {
     _work[_next] = workMs;
+    _game[_next] = gameMs;
     _interval[_next] = intervalMs;
     _next = (_next + 1) % CAPACITY;
     _count = std::min(_count + 1, CAPACITY);
@@ -24,11 +25,13 @@ FrameTimes::Summary FrameTimes::Summarize() const {
     }
     std::array<double, CAPACITY> sorted{};
     double work = 0.0;
+    double game = 0.0;
     double interval = 0.0;
     size_t intervals = 0;
     for (size_t i = 0; i < _count; ++i) {
         sorted[i] = _work[i];
         work += _work[i];
+        game += _game[i];
         if (_interval[i] > 0.0) {
             interval += _interval[i];
             ++intervals;
@@ -38,6 +41,7 @@ FrameTimes::Summary FrameTimes::Summarize() const {
     summary.MeanWorkMs = work / static_cast<double>(_count);
     summary.P95WorkMs = sorted[std::min(_count - 1, (_count * 95) / 100)];
     summary.MaxWorkMs = sorted[_count - 1];
+    summary.MeanGameMs = game / static_cast<double>(_count);
     summary.MeanIntervalMs = intervals > 0 ? interval / static_cast<double>(intervals) : 0.0;
     return summary;
 }

@@ -13,11 +13,13 @@ add_library(zrv_app STATIC ${ZRV_APP_SOURCES})
 target_include_directories(zrv_app PUBLIC ${ZRV_LAYER_VIEWS}/app)
 target_link_libraries(zrv_app PUBLIC zrv_game CLI11::CLI11 PkgConfig::IMGUI PkgConfig::SDL2)
 
-# Both: WebGL2 only (OpenGL ES 3.0), memory that grows, the save thread as a worker from a pool made at
-# start (a thread started later would wait for the main thread to return to the browser).
+# Both: WebGL2 only (OpenGL ES 3.0), the save thread as a worker from a pool made at start (a thread
+# started later would wait for the main thread to return to the browser), and a fixed heap: memory shared
+# with a worker that could grow makes every heap access of the JavaScript glue (each WebGL call) check for
+# a moved buffer. 22 cars use under 64 MiB.
 set(ZRV_WEB_LINK_OPTIONS
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=134217728
     -sFETCH=1
     # SDL's Web Audio output resumes its audio context on the first touch, click or key (a file: the
     # names begin with '$', which no build tool passes through a shell unharmed).

@@ -145,7 +145,7 @@ void WebGame::Frame() {
         SaveAfterPause();
     }
     if (!_isHidden) {
-        _frames.Add(emscripten_get_now() - start, interval);
+        _frames.Add(emscripten_get_now() - start, _frontEnd->GameMilliseconds(), interval);
     }
 }
 
@@ -206,11 +206,10 @@ std::string WebGame::DescribeFrames(bool clear) {
     if (clear) {
         _frames.Clear();
     }
-    return nlohmann::ordered_json{{"frames", summary.Frames},
-                                  {"mean_work_ms", summary.MeanWorkMs},
-                                  {"p95_work_ms", summary.P95WorkMs},
-                                  {"max_work_ms", summary.MaxWorkMs},
-                                  {"mean_interval_ms", summary.MeanIntervalMs}}
+    return nlohmann::ordered_json{
+        {"frames", summary.Frames},           {"mean_work_ms", summary.MeanWorkMs},
+        {"p95_work_ms", summary.P95WorkMs},   {"max_work_ms", summary.MaxWorkMs},
+        {"mean_game_ms", summary.MeanGameMs}, {"mean_interval_ms", summary.MeanIntervalMs}}
         .dump();
 }
 

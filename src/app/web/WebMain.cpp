@@ -3,7 +3,10 @@
 // loaded from the browser's storage, then the game starts and the browser runs its frames.
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include "app/web/WebGame.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/net/Network.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/StorageSync.h"
 
@@ -29,6 +33,17 @@ std::unique_ptr<app::WebGame>& Game() {
 app::HeadlessOptions& Options() {
     static app::HeadlessOptions options;
     return options;
+}
+
+// The last download the page asked for: what the balance refresh would go through.
+struct DownloadCheck {
+    bool IsDone = false;
+    engine::DownloadResult Result;
+};
+
+DownloadCheck& Download() {
+    static DownloadCheck check;
+    return check;
 }
 
 std::string& Reply() {
@@ -68,6 +83,34 @@ EMSCRIPTEN_KEEPALIVE const char* zrv_page_state() {
 
 EMSCRIPTEN_KEEPALIVE const char* zrv_page_frames(int clear) {
     Reply() = Game() ? Game()->DescribeFrames(clear != 0) : std::string("{}");
+    return Reply().c_str();
+}
+
+// Downloads `url` with the game's downloader into the data directory ("download-check"); the result
+// comes later through zrv_page_download_result.
+EMSCRIPTEN_KEEPALIVE void zrv_page_download(const char* url) {
+    Download() = DownloadCheck();
+    try {
+        engine::Network::Downloader().Start(url, engine::DataDirectory::Path() / "download-check",
+                                            [](const engine::DownloadResult& result) {
+                                                Download().Result = result;
+                                                Download().IsDone = true;
+                                            });
+    } catch (const std::exception& e) {
+        Download().Result.Error = engine::DownloadError::Other;
+        Download().Result.Message = e.what();
+        Download().IsDone = true;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zrv_page_download_result() {
+    const DownloadCheck& check = Download();
+    Reply() = nlohmann::ordered_json{{"done", check.IsDone},
+                                     {"ok", check.Result.IsSuccess()},
+                                     {"status", check.Result.HttpStatus},
+                                     {"bytes", check.Result.Bytes},
+                                     {"message", check.Result.Message}}
+                  .dump();
     return Reply().c_str();
 }
 
