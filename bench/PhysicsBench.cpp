@@ -27,9 +27,9 @@
 #include "world/track/TrackMeshBuilder.h"
 
 // The bare physics floor: one fixed step of N four-wheel cars circling on a flat triangle-mesh track,
-// with only a torque cut-off above a cruising speed (no game logic); and the same cars lapping the first
-// real track (its ground and barriers as the game builds them), steered at a point of the centre line
-// ahead, with no rays beyond the wheels'.
+// with only a torque cut-off above a cruising speed (no game logic); and the same cars lapping a real track
+// (its ground and barriers as the game builds them), steered at a point of the centre line ahead, with no
+// rays beyond the wheels'.
 namespace {
 
 using engine::GameObject;
@@ -131,10 +131,10 @@ class RealTrack {
     static constexpr int LOOK_AHEAD_SAMPLES = 6;
     static constexpr float MAX_STEER = 30.0f;
 
-    explicit RealTrack(int cars) : _scene("bench") {
+    RealTrack(int cars, int track) : _scene("bench") {
         engine::Log::SetStderrEnabled(false);
         _scene.Awaken();
-        const zrv::TrackDescription description = FirstTrack();
+        const zrv::TrackDescription description = Track(track);
         _layout = zrv::TrackLayout::Build(description).Value();
         AddMesh("Ground", zrv::TrackMeshBuilder::Ground(_layout, description.GroundMargin),
                 zrv::GameLayers::TERRAIN);
@@ -165,10 +165,11 @@ class RealTrack {
     }
 
   private:
-    static zrv::TrackDescription FirstTrack() {
-        const nlohmann::json index =
+    // The track at `index` of the game's track list.
+    static zrv::TrackDescription Track(int index) {
+        const nlohmann::json tracks =
             nlohmann::json::parse(*engine::Resources::ReadText(zrv::TrackLoader::INDEX_RESOURCE));
-        const std::string file = index["tracks"][0].get<std::string>();
+        const std::string file = tracks["tracks"][static_cast<size_t>(index)].get<std::string>();
         return zrv::TrackDescriptionReader::Read(
                    *engine::Resources::ReadText(std::string(zrv::TrackLoader::TRACKS_FOLDER) + file))
             .Value();
@@ -215,7 +216,7 @@ class RealTrack {
 };
 
 void BM_PhysicsStepOnTrack(benchmark::State& state) {
-    RealTrack track(static_cast<int>(state.range(0)));
+    RealTrack track(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         track.Step();
     }
@@ -224,7 +225,13 @@ void BM_PhysicsStepOnTrack(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) / (1.0 / DT),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PhysicsStepOnTrack)->Arg(1)->Arg(10)->Arg(25)->Arg(30)->Unit(benchmark::kMicrosecond);
+// Cars, then the track (0: the first, Dunes; 4: the longest lap, Speedway, which holds 30 cars).
+BENCHMARK(BM_PhysicsStepOnTrack)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({25, 0})
+    ->Args({30, 4})
+    ->Unit(benchmark::kMicrosecond);
 
 // One AI-style probe: a 5 m ray on the vehicles layer among 25 cars.
 void BM_VehicleProbeRay(benchmark::State& state) {

@@ -22,7 +22,7 @@
 #include "world/track/LocationTemplate.h"
 #include "world/track/TrackLoader.h"
 
-// One frame of the running game on a full track: the headless game (no drawing) on its first track with
+// One frame of the running game on a full track: the headless game (no drawing) on one of its tracks with
 // the cars level at N, so N cars race with their AI, the physics step and its collisions, finish-line
 // crossings and their payouts, respawns, every per-frame watcher, timer and tick of the game, the
 // heads-up display and world-space texts as far as the main scene has them, and the follow camera.
@@ -38,7 +38,7 @@ constexpr int DURABILITY_LEVEL = 6;
 
 class FullTrack {
   public:
-    explicit FullTrack(int cars)
+    FullTrack(int cars, int trackIndex)
         : _directory(std::filesystem::temp_directory_path() /
                      ("zrv-bench-track-" + std::to_string(::getpid()) + "-" + std::to_string(cars))) {
         engine::Log::SetStderrEnabled(false);
@@ -48,7 +48,8 @@ class FullTrack {
         _engine = std::make_unique<engine::Engine>();
         _game.emplace(*_engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
 
-        const std::string track = zrv::TrackLoader::LoadAll().front().LocationName;
+        const std::string track =
+            zrv::TrackLoader::LoadAll().at(static_cast<size_t>(trackIndex)).LocationName;
         std::shared_ptr<zrv::MapToken> record = zrv::MapToken::CreateNew(track);
         record->CarsLevel = cars;
         record->DurabilityLevel = DURABILITY_LEVEL;
@@ -120,7 +121,7 @@ class FullTrack {
 };
 
 void BM_TrackFrame(benchmark::State& state) {
-    FullTrack track(static_cast<int>(state.range(0)));
+    FullTrack track(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!track.IsFilled) {
         state.SkipWithError("the track never filled up");
         return;
@@ -133,6 +134,12 @@ void BM_TrackFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * FRAME_SECONDS,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TrackFrame)->Arg(1)->Arg(10)->Arg(25)->Arg(30)->Unit(benchmark::kMicrosecond);
+// Cars, then the track, as BM_PhysicsStepOnTrack: Dunes holds 25 cars, 30 need Speedway's longer lap.
+BENCHMARK(BM_TrackFrame)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({25, 0})
+    ->Args({30, 4})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,12 +1,91 @@
 #include "engine/physics/GroundRaycaster.h"
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <span>
+
 #include "engine/physics/FilteredRayCallback.h"
 
 namespace engine {
+namespace {
+
+// Collects the objects whose bounds meet the box, through the rays' own filter.
+struct GroundGatherer : btBroadphaseAabbCallback {
+    GroundGatherer(const FilteredRayCallback& filter, std::span<const btCollisionObject*> found)
+        : Filter(filter), Found(found) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!Filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) {
+            return true;
+        }
+        if (Count == static_cast<int>(Found.size())) {
+            IsFull = true;
+            return false;
+        }
+        Found[static_cast<size_t>(Count++)] = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return true;
+    }
+
+    const FilteredRayCallback& Filter;
+    std::span<const btCollisionObject*> Found;
+    int Count = 0;
+    bool IsFull = false;
+};
+
+}  // namespace
+
+void GroundRaycaster::GatherGround(const btRaycastVehicle& vehicle) {
+    _isGathered = false;
+    const int wheels = vehicle.getNumWheels();
+    if (wheels == 0) {
+        return;
+    }
+    // The rays as the vehicle casts them: from each wheel's mount along its suspension, rest length plus
+    // radius long, with the chassis where it stands before the step.
+    const btTransform& chassis = vehicle.getChassisWorldTransform();
+    btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    btVector3 high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (int i = 0; i < wheels; ++i) {
+        const btWheelInfo& wheel = vehicle.getWheelInfo(i);
+        const btVector3 from = chassis * wheel.m_chassisConnectionPointCS;
+        const btVector3 to = from + chassis.getBasis() * wheel.m_wheelDirectionCS *
+                                        (wheel.getSuspensionRestLength() + wheel.m_wheelsRadius);
+        low.setMin(from);
+        low.setMin(to);
+        high.setMax(from);
+        high.setMax(to);
+    }
+    const btVector3 slack(0.01f, 0.01f, 0.01f);
+    const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), _groundMask, &_chassis);
+    GroundGatherer gatherer(filter, _candidates);
+    _world.getBroadphase()->aabbTest(low - slack, high + slack, gatherer);
+    _candidateCount = gatherer.Count;
+    _isGathered = !gatherer.IsFull;
+}
 
 void* GroundRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     FilteredRayCallback callback(from, to, _groundMask, &_chassis);
-    _world.rayTest(from, to, callback);
+    if (_isGathered) {
+        const btTransform fromPose(btQuaternion::getIdentity(), from);
+        const btTransform toPose(btQuaternion::getIdentity(), to);
+        for (int i = 0; i < _candidateCount; ++i) {
+            const btCollisionObject* object = _candidates[static_cast<size_t>(i)];
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            btScalar fraction = callback.m_closestHitFraction;
+            btVector3 normal;
+            if (proxy == nullptr ||
+                !btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, fraction, normal)) {
+                continue;
+            }
+            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(),
+                                            callback);
+        }
+    } else {
+        _world.rayTest(from, to, callback);
+    }
     if (!callback.hasHit()) {
         return nullptr;
     }

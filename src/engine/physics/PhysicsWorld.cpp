@@ -23,6 +23,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/FilteredRayCallback.h"
+#include "engine/physics/GroundRaycaster.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
@@ -544,7 +545,9 @@ void PhysicsWorld::UpdateVehicles(float dt) {
         }
         // Before the step rather than as a Bullet action after it: the suspension and tyre impulses
         // then meet this step's gravity, and a parked car reads zero velocity after the step.
+        body->_raycaster->GatherGround(*vehicle);
         vehicle->updateVehicle(dt);
+        body->_raycaster->ForgetGround();
     }
 }
 

@@ -151,3 +151,34 @@ TEST_F(WheelColliderTest, GroundMaskChosenAfterSpawnDecidesWhatWheelsStandOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wheels meet the ground under them whether it is one object, a few or more than the wheels keep in
+// view (then their rays walk the world): a car rests at the same height on each, side by side in one world.
+class WheelGroundTest : public PhysicsFixture {};
+
+TEST_F(WheelGroundTest, ACarRestsAtOneHeightOnOneTileAFewOrMany) {
+    constexpr float SPAN = 8.0f;
+    std::vector<engine::GameObject*> cars;
+    for (const int tilesPerSide : {1, 2, 16}) {
+        const float x = 50.0f * static_cast<float>(cars.size());
+        const float tile = SPAN / static_cast<float>(tilesPerSide);
+        for (int i = 0; i < tilesPerSide; ++i) {
+            for (int j = 0; j < tilesPerSide; ++j) {
+                CreateBox({x - SPAN * 0.5f + tile * (static_cast<float>(i) + 0.5f), -0.5f,
+                           -SPAN * 0.5f + tile * (static_cast<float>(j) + 0.5f)},
+                          {tile, 1.0f, tile}, 0.0f, zrv::GameLayers::TERRAIN);
+            }
+        }
+        cars.push_back(&SpawnCar({x + 0.3f, 0.5f, 0.2f}));
+    }
+    StepSeconds(2.0f);
+    const float resting = cars[0]->GetTransform().Position().y;
+    EXPECT_GT(resting, -0.2f) << "fell through";
+    for (size_t i = 1; i < cars.size(); ++i) {
+        EXPECT_NEAR(cars[i]->GetTransform().Position().y, resting, 0.01f) << i;
+    }
+}
+
+}  // namespace
