@@ -20,13 +20,14 @@ if [ "$(node -p "try { require('$NODE_DIR/node_modules/puppeteer-core/package.js
     (cd "$NODE_DIR" && npm install --no-audit --no-fund --no-save --loglevel=error \
         "puppeteer-core@$PUPPETEER_VERSION")
 fi
-# The test imports puppeteer-core from beside itself.
-cp web/test/browser-test.mjs "$NODE_DIR/browser-test.mjs"
+# The test imports puppeteer-core from the folder above its copy (one copy a run).
+RUN_DIR="$(mktemp -d -p "$NODE_DIR" run.XXXXXX)"
+cp web/test/browser-test.mjs "$RUN_DIR/browser-test.mjs"
 
 LOG="$(mktemp)"
 python3 web/serve.py --port 0 --https-port 0 --bind 127.0.0.1 --root build/web --quiet >"$LOG" 2>&1 &
 SERVER=$!
-trap 'kill "$SERVER" 2>/dev/null || true; rm -f "$LOG"' EXIT
+trap 'kill "$SERVER" 2>/dev/null || true; rm -rf "$LOG" "$RUN_DIR"' EXIT
 for _ in $(seq 1 50); do
     if grep -q "On this machine" "$LOG"; then
         break
@@ -40,4 +41,4 @@ if [ -z "$URL" ]; then
     exit 1
 fi
 echo "browser test: $URL in $(chromium --version 2>/dev/null || echo chromium)"
-ZRV_WEB_URL="$URL" ZRV_WEB_TEST_OUT="$PWD/build/web-test" node "$NODE_DIR/browser-test.mjs" "$@"
+ZRV_WEB_URL="$URL" ZRV_WEB_TEST_OUT="$PWD/build/web-test" node "$RUN_DIR/browser-test.mjs" "$@"

@@ -12,8 +12,9 @@ import puppeteer from 'puppeteer-core';
 const URL_BASE = process.env.ZRV_WEB_URL || 'http://127.0.0.1:8080/';
 const CHROMIUM = process.env.ZRV_CHROMIUM || '/usr/bin/chromium';
 const OUT = process.env.ZRV_WEB_TEST_OUT || 'build/web-test';
-// A phone held upright.
-const VIEWPORT = { width: 405, height: 720, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+// A phone held upright, at two pixels a point as a phone's screen; the frame times at one.
+const VIEWPORT = { width: 405, height: 720, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const FRAMES_VIEWPORT = { ...VIEWPORT, deviceScaleFactor: 1 };
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -26,9 +27,9 @@ async function launch() {
   });
 }
 
-async function openGame(browser, query = '') {
+async function openGame(browser, query = '', viewport = VIEWPORT) {
   const page = await browser.newPage();
-  await page.setViewport(VIEWPORT);
+  await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(URL_BASE + query, { waitUntil: 'load' });
@@ -246,7 +247,7 @@ async function runChecks() {
       const back = await until(page, () => {
         const s = window.zorvane.state();
         return s && s.scene === 'Main' && s.upgrades ? s : null;
-      }, 'the main scene after the reload', 60000);
+      }, 'the main scene after the reload', 120000);
       if (back.upgrades[upgraded.name] !== upgraded.level) {
         throw new Error(`${upgraded.name} upgrade ${back.upgrades[upgraded.name]} after the reload, ` +
           `${upgraded.level} before`);
@@ -296,7 +297,7 @@ async function runChecks() {
 async function measureFrames() {
   const browser = await launch();
   try {
-    const { page } = await openGame(browser, '?location=Speedway&cars-level=22&seed=1');
+    const { page } = await openGame(browser, '?location=Speedway&cars-level=22&seed=1', FRAMES_VIEWPORT);
     await until(page, () => {
       const s = window.zorvane.state();
       return s && s.scene === 'Main' && s.vehicles >= 22 ? s : null;
@@ -307,7 +308,7 @@ async function measureFrames() {
     const frames = await page.evaluate(() => window.zorvane.frames(false));
     const memoryMiB = await page.evaluate(() => window.Module.HEAP8.length / 1048576);
     const s = await state(page);
-    console.log(JSON.stringify({ vehicles: s.vehicles, viewport: VIEWPORT, memoryMiB, ...frames }));
+    console.log(JSON.stringify({ vehicles: s.vehicles, viewport: FRAMES_VIEWPORT, memoryMiB, ...frames }));
   } finally {
     await browser.close();
   }
