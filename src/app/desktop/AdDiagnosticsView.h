@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/desktop/GameViewport.h"
+
 namespace engine {
 class IRewardedAdService;
 }
@@ -12,7 +14,7 @@ class AdDiagnosticsView {
   public:
     // Draws the screen when `ads` is the local service and shows it; true while it is on screen (clicks
     // then belong to it, not to the game).
-    bool Draw(engine::IRewardedAdService& ads, int widthPixels, int heightPixels);
+    bool Draw(engine::IRewardedAdService& ads, const GameViewport& viewport);
 };
 
 }  // namespace app

@@ -180,7 +180,8 @@ bool WorldView::EnsureProgram() {
     return true;
 }
 
-void WorldView::Draw(engine::Scene& scene, const engine::Camera& camera, int widthPixels, int heightPixels) {
+void WorldView::Draw(engine::Scene& scene, const engine::Camera& camera, int x0, int y0, int widthPixels,
+                     int heightPixels, float /*dt*/) {
     if (widthPixels <= 0 || heightPixels <= 0 || !EnsureProgram()) {
         return;
     }
@@ -224,7 +225,7 @@ void WorldView::Draw(engine::Scene& scene, const engine::Camera& camera, int wid
     const float tanHalf = std::tan(camera.FieldOfView() * 0.5f * engine::Quaternion::DEG_TO_RAD);
     const float aspect = static_cast<float>(widthPixels) / static_cast<float>(heightPixels);
 
-    glViewport(0, 0, widthPixels, heightPixels);
+    glViewport(x0, y0, widthPixels, heightPixels);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);

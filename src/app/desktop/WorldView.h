@@ -29,8 +29,10 @@ class WorldView {
     // The first camera that is enabled on an active object, or null.
     engine::Camera* FindActiveCamera(engine::Scene& scene);
 
-    // Draws into the current framebuffer (whose depth buffer the caller has cleared).
-    void Draw(engine::Scene& scene, const engine::Camera& camera, int widthPixels, int heightPixels);
+    // Draws into the current framebuffer (whose depth buffer the caller has cleared), into the viewport at
+    // (x, y) from the bottom-left corner; effects move on by `dt` seconds.
+    void Draw(engine::Scene& scene, const engine::Camera& camera, int x, int y, int widthPixels,
+              int heightPixels, float dt);
 
   private:
     struct Vertex {

@@ -49,8 +49,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
             ->expected(0, 1)
             ->default_str("basic")
             ->check(CLI::IsMember({"basic"}));
-    cli.add_option("--location", options.Location, "Headless: start on this track (its name in the balance)");
-    cli.add_option("--cars-level", options.CarsLevel, "Headless: the start track's cars level")
+    cli.add_option("--location", options.Location, "Start on this track (its name in the balance)");
+    cli.add_option("--cars-level", options.CarsLevel, "The start track's cars level")
         ->check(CLI::Range(1, 1000));
     CLI::Option* pauseAt =
         cli.add_option("--pause-at", options.PauseAtMinutes,
@@ -68,6 +68,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
         "List the notifications scheduled in the data directory (local delivery time, text) and exit");
     cli.add_option("--screenshot", options.ScreenshotPath,
                    "Desktop: write the last frame as a PNG to this file (with --minutes)");
+    cli.add_option(
+           "--window", options.Window,
+           "Desktop: open this window or effect two seconds into the game (level-up, level-up-effect, "
+           "money-effect, booster, investment, investment-button, welcome-back, map, rate-us, settings, "
+           "cheats, video)")
+        ->check(CLI::IsMember({"level-up", "level-up-effect", "money-effect", "booster", "investment",
+                               "investment-button", "welcome-back", "map", "rate-us", "settings", "cheats",
+                               "video"}));
 
     try {
         cli.parse(argc, argv);

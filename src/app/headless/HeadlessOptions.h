@@ -15,6 +15,8 @@ struct HeadlessOptions {
     bool IsMinutesSet = false;
     // Desktop: the last frame is written here as a PNG before the game stops.
     std::optional<std::string> ScreenshotPath;
+    // Desktop: this window or effect is opened once the game runs (screenshots, layout work).
+    std::optional<std::string> Window;
     std::optional<std::string> DataDirectory;
     std::optional<uint64_t> Seed;
     std::optional<std::string> ReportPath;

@@ -12,16 +12,13 @@
 #include "app/headless/HeadlessAutoplay.h"
 #include "app/headless/HeadlessPause.h"
 #include "app/headless/RunStatistics.h"
+#include "app/headless/StartTrack.h"
 #include "app/headless/TrackStatistics.h"
-#include "game/GameApplication.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
-#include "world/track/LocationTemplate.h"
-#include "world/track/TrackLoader.h"
+#include "game/GameApplication.h"
 
 namespace app {
 
@@ -31,44 +28,11 @@ uint64_t HeadlessRunner::FramesIn(double minutes) {
 
 HeadlessRunner::HeadlessRunner(HeadlessOptions options) : _options(std::move(options)) {}
 
-std::optional<int> HeadlessRunner::ApplyStartTrack() const {
-    if (!_options.Location && !_options.CarsLevel) {
-        return std::nullopt;
-    }
-    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
-    std::string name = _options.Location.value_or(portfolio.LastOpenedLocation());
-    const std::vector<zrv::LocationTemplate> tracks = zrv::TrackLoader::LoadAll();
-    if (name.empty() && !tracks.empty()) {
-        name = tracks.front().LocationName;
-    }
-    const bool isKnown = std::any_of(tracks.begin(), tracks.end(),
-                                     [&](const zrv::LocationTemplate& t) { return t.LocationName == name; });
-    if (!isKnown) {
-        std::string names;
-        for (const zrv::LocationTemplate& t : tracks) {
-            names += (names.empty() ? "" : ", ") + t.LocationName;
-        }
-        std::fprintf(stderr, "zorvane: --location: no track named '%s' (tracks: %s)\n", name.c_str(),
-                     names.c_str());
-        return 2;
-    }
-    portfolio.SetLastOpenedLocation(name);
-    if (_options.CarsLevel) {
-        std::shared_ptr<zrv::MapToken> record = portfolio.GetMapData(name);
-        if (!record) {
-            record = zrv::MapToken::CreateNew(name);
-        }
-        record->CarsLevel = *_options.CarsLevel;
-        portfolio.UpdateMapData(record);
-    }
-    return std::nullopt;
-}
-
 int HeadlessRunner::Run() {
     const auto wallStart = std::chrono::steady_clock::now();
     engine::Engine engine;
     zrv::GameApplication game(engine, LaunchOptionsFor(_options, true));
-    if (std::optional<int> exitCode = ApplyStartTrack()) {
+    if (std::optional<int> exitCode = ApplyStartTrack(_options)) {
         return *exitCode;
     }
     TrackStatistics trackStatistics(engine);

@@ -19,8 +19,6 @@ class HeadlessRunner {
 
   private:
     static uint64_t FramesIn(double minutes);
-    // Puts the chosen start track and cars level into the portfolio; an exit code for an unknown track.
-    std::optional<int> ApplyStartTrack() const;
 
     HeadlessOptions _options;
 };

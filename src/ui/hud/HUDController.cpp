@@ -5,12 +5,11 @@
 
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
+#include "common/NumericsExtensions.h"
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"
-#include "common/NumericsExtensions.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
@@ -26,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/IAdsController.h"
 #include "ui/UiWidgets.h"
 #include "ui/hud/BoosterButton.h"
@@ -298,12 +298,13 @@ void HUDController::OnCarsUpgraded(int level) {
 
 void HUDController::OnDurabilityUpgraded(int level) {
     SetDurabilityValue(_gameState->GetActualDurabilityValue());
-    // Durability is closed while it has caught up with the speed upgrade.
-    if (level < GameBalanceConfig::Main()->MaxDurabilityLevels &&
-        level < _upgrades->CurrentSpeedLevel().Value()) {
+    // Durability is closed while it has caught up with the speed upgrade; the label says which cap holds it.
+    const bool isAtMaximum = level >= GameBalanceConfig::Main()->MaxDurabilityLevels;
+    if (!isAtMaximum && level < _upgrades->CurrentSpeedLevel().Value()) {
         _addDurabilityButton->SetMaxedOut(false);
         _addDurabilityButton->SetPrice(_upgrades->CurrentDurabilityUpgradePrice());
     } else {
+        _addDurabilityButton->SetMaximizedLabel(isAtMaximum ? MAXIMUM_LABEL : HELD_BY_SPEED_LABEL);
         _addDurabilityButton->SetMaxedOut(true);
     }
     UpdateLocationProgress();
