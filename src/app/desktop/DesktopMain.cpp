@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/desktop/DesktopFrontEnd.h"
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/FrameLimiter.h"
+#include "app/desktop/FrameStatistics.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/WindowOpener.h"
 #include "app/headless/CommandLine.h"
@@ -42,13 +44,17 @@ int RunDesktop(const HeadlessOptions& options) {
         game.Start();
         DesktopFrontEnd frontEnd(engine, game, window);
         FrameLimiter limiter;
+        FrameStatistics statistics;
         const double stopAfterSeconds = options.IsMinutesSet ? options.Minutes * 60.0 : -1.0;
         uint64_t last = SDL_GetPerformanceCounter();
         bool isRunning = true;
         std::optional<std::string> pendingWindow = options.Window;
+        // 0: no camera to pick.
+        int pendingCamera = options.Camera.value_or(0);
         const engine::Scene* mainScene = nullptr;
         double mainSceneStart = 0.0;
         while (isRunning && !engine.IsQuitRequested()) {
+            statistics.BeginFrame();
             SDL_Event event;
             while (SDL_PollEvent(&event) != 0) {
                 frontEnd.HandleEvent(event);
@@ -63,12 +69,17 @@ int RunDesktop(const HeadlessOptions& options) {
             last = now;
             frontEnd.Frame(dt);
             if (engine::Scene* scene = engine.ActiveScene();
-                pendingWindow && scene != nullptr && scene->Name() == zrv::GameApplication::MAIN_SCENE) {
+                (pendingWindow || pendingCamera > 0) && scene != nullptr &&
+                scene->Name() == zrv::GameApplication::MAIN_SCENE) {
                 if (scene != mainScene) {
                     mainScene = scene;
                     mainSceneStart = engine.Time();
-                } else if (engine.Time() - mainSceneStart >= WINDOW_DELAY_SECONDS &&
-                           WindowOpener::Open(*scene, *pendingWindow)) {
+                }
+                if (pendingCamera > 0 && WindowOpener::SelectCamera(*scene, pendingCamera)) {
+                    pendingCamera = 0;
+                }
+                if (pendingWindow && engine.Time() - mainSceneStart >= WINDOW_DELAY_SECONDS &&
+                    WindowOpener::Open(*scene, *pendingWindow)) {
                     pendingWindow.reset();
                 }
             }
@@ -86,10 +97,14 @@ int RunDesktop(const HeadlessOptions& options) {
                 isRunning = false;
             }
             window.Present();
+            statistics.EndFrame();
             // The game asks for a frame rate; without vsync the window would otherwise draw flat out.
             limiter.Wait(engine.TargetFrameRate());
         }
         game.Shutdown();
+        if (options.IsPrintingFrameStatistics) {
+            std::printf("%s\n", statistics.Summary().c_str());
+        }
     }
     return exitCode;
 }

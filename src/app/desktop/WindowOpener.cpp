@@ -1,14 +1,18 @@
 #include "app/desktop/WindowOpener.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/Money.h"
+#include "economy/GameController.h"
 #include "economy/IGameWindows.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 #include "services/IAdsController.h"
 #include "ui/UiManager.h"
 #include "ui/windows/CheatsWindow.h"
+#include "world/Location.h"
+#include "world/LocationsManager.h"
 
 namespace app {
 
@@ -64,6 +68,23 @@ bool WindowOpener::Open(engine::Scene& scene, std::string_view name) {
         ads->TryShowRewardedVideo("Preview", [](zrv::AdState) {});
     } else {
         return false;
+    }
+    return true;
+}
+
+bool WindowOpener::SelectCamera(engine::Scene& scene, int number) {
+    engine::Container* container = engine::Container::Of(scene);
+    zrv::GameController* game = container != nullptr ? container->TryResolve<zrv::GameController>() : nullptr;
+    zrv::LocationsManager* locations =
+        container != nullptr ? container->TryResolve<zrv::LocationsManager>() : nullptr;
+    const zrv::Location* location = locations != nullptr ? locations->CurrentLocation() : nullptr;
+    if (game == nullptr || location == nullptr || location->Cameras.empty()) {
+        return false;
+    }
+    const size_t count = location->Cameras.size();
+    const size_t wanted = static_cast<size_t>(std::max(1, number) - 1) % count;
+    for (size_t i = 0; i < count && location->Cameras[wanted] != game->ActiveCamera(); ++i) {
+        game->ChangeCamera();
     }
     return true;
 }

@@ -17,6 +17,10 @@ struct HeadlessOptions {
     std::optional<std::string> ScreenshotPath;
     // Desktop: this window or effect is opened once the game runs (screenshots, layout work).
     std::optional<std::string> Window;
+    // Desktop: print how long frames took and the CPU used at the end of the run.
+    bool IsPrintingFrameStatistics = false;
+    // Desktop: the racing view starts on this camera of the track (1 = its first).
+    std::optional<int> Camera;
     std::optional<std::string> DataDirectory;
     std::optional<uint64_t> Seed;
     std::optional<std::string> ReportPath;
