@@ -53,7 +53,7 @@ GameApplication::~GameApplication() {
 void GameApplication::Start() {
     engine::SceneManager& scenes = _engine.Scenes();
     scenes.RegisterScene(LOADING_SCENE, [this, &scenes](engine::Scene& scene) {
-        LoadingScene::Build(scene, _device, scenes);
+        LoadingScene::Build(scene, _device, scenes, _options.MinimumLoadingSeconds);
     });
     scenes.RegisterScene(MAIN_SCENE, [this](engine::Scene& scene) { MainScene::Build(scene, _device); });
     scenes.LoadSceneNow(LOADING_SCENE);

@@ -34,6 +34,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayoutLoader.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
 #include "services/RewardedAdsController.h"
@@ -144,6 +145,31 @@ TEST_F(StartupTest, LoadingSceneLabelsTheVersionAndLoadsMainWhetherOrNotAnalytic
         }
         EXPECT_EQ(_engine.ActiveScene()->Name(), "Main");
     }
+}
+
+TEST_F(StartupTest, AMinimumLoadingTimeHoldsTheLoadingScreenWithTheBarGrowingThenLoadsMain) {
+    engine::SceneManager& scenes = _engine.Scenes();
+    scenes.RegisterScene("Loading", [this, &scenes](engine::Scene& scene) {
+        LoadingScene::Build(scene, _device, scenes, 1.0f);
+    });
+    scenes.LoadSceneNow("Loading");
+    ASSERT_TRUE(_analytics->CompleteCheck(engine::DependencyStatus::Available));
+    engine::Image* bar = engine::UiLayoutLoader::Find(*_engine.ActiveScene()->FindObject("LoadingScreen"),
+                                                      "LoadingBarFrame/LoadingBarFill")
+                             ->GetComponent<engine::Image>();
+    float lastFill = -1.0f;
+    // 0.9 s of frames: still the loading screen, its bar growing all the while.
+    for (int frame = 0; frame < 54; ++frame) {
+        _engine.Frame(1.0f / 60.0f);
+        ASSERT_EQ(_engine.ActiveScene()->Name(), "Loading") << "frame " << frame;
+        EXPECT_GT(bar->FillAmount(), lastFill);
+        lastFill = bar->FillAmount();
+    }
+    EXPECT_LT(lastFill, 1.0f);
+    for (int frame = 0; frame < 20 && _engine.ActiveScene()->Name() != "Main"; ++frame) {
+        _engine.Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(_engine.ActiveScene()->Name(), "Main");
 }
 
 TEST_F(StartupTest, MainSceneConstructsThenInitialisesServicesThenStartsOnTheFirstFrame) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/NumericsExtensions.h"
 #include "economy/EconomyTestFixture.h"
 #include "economy/GameController.h"
+#include "common/NumericsExtensions.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Image.h"

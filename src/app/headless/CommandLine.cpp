@@ -11,6 +11,9 @@
 namespace app {
 namespace {
 
+// How long the window shows the loading screen at the least.
+constexpr float DESKTOP_LOADING_SECONDS = 1.5f;
+
 // A finite number of at least 0; the message names what was given.
 const CLI::Validator NOT_NEGATIVE(
     [](std::string& input) -> std::string {
@@ -107,6 +110,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
 zrv::GameLaunchOptions LaunchOptionsFor(const HeadlessOptions& options, bool isHeadless) {
     zrv::GameLaunchOptions launch;
     launch.IsHeadless = isHeadless;
+    // A player in the window gets a moment to read the loading screen.
+    launch.MinimumLoadingSeconds = isHeadless ? 0.0f : DESKTOP_LOADING_SECONDS;
     // The command line only accepts known policy names.
     if (options.AdsPolicy) {
         launch.AdsPolicy = engine::AdOutcomePolicyFromString(*options.AdsPolicy);

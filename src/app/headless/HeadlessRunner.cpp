@@ -14,11 +14,11 @@
 #include "app/headless/RunStatistics.h"
 #include "app/headless/StartTrack.h"
 #include "app/headless/TrackStatistics.h"
+#include "game/GameApplication.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
-#include "game/GameApplication.h"
 
 namespace app {
 
