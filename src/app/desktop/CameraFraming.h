@@ -24,8 +24,8 @@ class CameraFraming {
     static constexpr float BOTTOM_COVER = 0.2f;
     static constexpr float SIDE_MARGIN = 0.04f;
     // The chase camera's distance from its rig grows by this factor; the rig's smoothing time in seconds.
-    static constexpr float CHASE_DISTANCE = 1.3f;
-    static constexpr float CHASE_SMOOTH_SECONDS = 0.5f;
+    static constexpr float CHASE_DISTANCE = 1.6f;
+    static constexpr float CHASE_SMOOTH_SECONDS = 0.35f;
     // Fields of view a fitted camera keeps between.
     static constexpr float MIN_FOV = 25.0f;
     static constexpr float MAX_FOV = 95.0f;

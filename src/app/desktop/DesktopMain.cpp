@@ -26,12 +26,15 @@ namespace {
 constexpr float MAX_FRAME_SECONDS = 0.1f;
 // --window opens its window this long after the main scene starts (a video needs one loaded first).
 constexpr double WINDOW_DELAY_SECONDS = 2.0;
+// --camera waits for the heads-up display to listen for camera changes (it starts on the first frame).
+constexpr double CAMERA_DELAY_SECONDS = 0.3;
 
 }  // namespace
 
 int RunDesktop(const HeadlessOptions& options) {
     DesktopWindow window;
-    if (!window.Open(DesktopWindow::DEFAULT_WIDTH, DesktopWindow::DEFAULT_HEIGHT)) {
+    if (!window.Open(options.WindowWidth.value_or(DesktopWindow::DEFAULT_WIDTH),
+                     options.WindowHeight.value_or(DesktopWindow::DEFAULT_HEIGHT))) {
         return -1;
     }
     int exitCode = 0;
@@ -75,7 +78,8 @@ int RunDesktop(const HeadlessOptions& options) {
                     mainScene = scene;
                     mainSceneStart = engine.Time();
                 }
-                if (pendingCamera > 0 && WindowOpener::SelectCamera(*scene, pendingCamera)) {
+                if (pendingCamera > 0 && engine.Time() - mainSceneStart >= CAMERA_DELAY_SECONDS &&
+                    WindowOpener::SelectCamera(*scene, pendingCamera)) {
                     pendingCamera = 0;
                 }
                 if (pendingWindow && engine.Time() - mainSceneStart >= WINDOW_DELAY_SECONDS &&

@@ -291,6 +291,24 @@ void SpritePainter::DrawIcon(ImDrawList& drawList, const std::string& sprite, co
         drawList.AddCircleFilled(f.At(50, 55), 19 * u, ink, 32);
         drawList.AddCircleFilled(f.At(50, 55), 11 * u, Col(Rgb(0x90CAF9, tint.a), alpha), 24);
         drawList.AddCircleFilled(f.At(77, 40), 4 * u, Col(Rgb(0xFF7043, tint.a), alpha), 12);
+    } else if (sprite == "icon_flags") {
+        // Two chequered flags crossed on their poles.
+        for (const float side : {-1.0f, 1.0f}) {
+            const float angle = side * 0.42f;
+            const Frame pole{f.At(50, 92), u, std::cos(angle), std::sin(angle)};
+            Capsule(drawList, pole.At(0, 0), pole.At(0, -84), 4.5f * u, Col(Rgb(0xB0BEC5, tint.a), alpha));
+            for (int row = 0; row < 4; ++row) {
+                for (int column = 0; column < 5; ++column) {
+                    const float x = side * (2.0f + static_cast<float>(column) * 8.0f);
+                    const float wave = std::sin(static_cast<float>(column) * 0.9f + time * 4.0f) * 2.0f;
+                    const float y = -82.0f + static_cast<float>(row) * 8.0f + wave;
+                    const float x1 = x + side * 8.0f;
+                    const ImVec2 quad[] = {pole.At(x, y), pole.At(x1, y), pole.At(x1, y + 8.0f),
+                                           pole.At(x, y + 8.0f)};
+                    drawList.AddConvexPolyFilled(quad, 4, (row + column) % 2 == 0 ? white : ink);
+                }
+            }
+        }
     } else if (sprite == "finger") {
         // A pointing hand whose fingertip is the middle of the rect; it bobs and the tip sends out rings.
         const float beat = std::fmod(time, 1.0f);
@@ -351,9 +369,9 @@ void SpritePainter::DrawThumbnail(ImDrawList& drawList, const std::string& icon,
                                  origin.y + thumbnail->Points[i * 2 + 1] * side);
     }
     const float road = std::max(3.0f, thumbnail->RoadWidth * side);
-    drawList.AddPolyline(points, drawn, color(theme.KerbB), road * 1.45f, ImDrawFlags_Closed);
-    drawList.AddPolyline(points, drawn, color(theme.KerbA), road * 1.25f, ImDrawFlags_Closed);
-    drawList.AddPolyline(points, drawn, color(theme.Road), road, ImDrawFlags_Closed);
+    // The road a shade darker than on the track, so it stands out from the ground at this size.
+    drawList.AddPolyline(points, drawn, color(theme.KerbA), ImDrawFlags_Closed, road * 1.3f);
+    drawList.AddPolyline(points, drawn, color(theme.Road * 0.72f), ImDrawFlags_Closed, road);
     if (drawn > 1) {
         // The start line: a white tick across the road at the first point.
         const ImVec2 a = points[0];

@@ -15,8 +15,9 @@ using V = engine::Vector3;
 using Sample = zrv::TrackLayout::Sample;
 
 constexpr float PI = 3.14159265f;
-// Ground cells, and how far the drawn land reaches towards the horizon.
-constexpr float GROUND_CELL = 3.0f;
+// Ground cells (finer where dunes rise), and how far the drawn land reaches towards the horizon.
+constexpr float GROUND_CELL = 5.0f;
+constexpr float DUNE_CELL = 3.0f;
 constexpr float HORIZON = 1600.0f;
 // A corner, for kerbs: the heading turns faster than this (degrees a metre).
 constexpr float CORNER_TURN = 0.8f;
@@ -168,8 +169,9 @@ class Builder {
     }
 
     void Ground() {
-        const int columns = std::max(1, static_cast<int>(std::ceil((_maxX - _minX) / GROUND_CELL)));
-        const int rows = std::max(1, static_cast<int>(std::ceil((_maxZ - _minZ) / GROUND_CELL)));
+        const float step = _theme.Kind == TrackTheme::Scenery::Dunes ? DUNE_CELL : GROUND_CELL;
+        const int columns = std::max(1, static_cast<int>(std::ceil((_maxX - _minX) / step)));
+        const int rows = std::max(1, static_cast<int>(std::ceil((_maxZ - _minZ) / step)));
         const float cellX = (_maxX - _minX) / static_cast<float>(columns);
         const float cellZ = (_maxZ - _minZ) / static_cast<float>(rows);
         std::vector<float> heights(static_cast<size_t>((columns + 1) * (rows + 1)));
@@ -322,9 +324,10 @@ class Builder {
     void Barriers() {
         const size_t n = Line().size();
         const float top = _barrierHeight;
-        for (size_t i = 0; i < n; ++i) {
+        // Two samples a piece: the stripes are two metres long anyway.
+        for (size_t i = 0; i < n; i += 2) {
             const Sample& a = At(i);
-            const Sample& b = At(i + 1);
+            const Sample& b = At(std::min(i + 2, n));
             const V ra = zrv::TrackLayout::Right(a.Heading);
             const V rb = zrv::TrackLayout::Right(b.Heading);
             const bool isStripe = static_cast<int>(std::floor(a.Distance / 2.0f)) % 2 == 0;

@@ -212,14 +212,14 @@ void UiEffectsView::Feed(Emitter& emitter, uint8_t index, float width, float hei
                 const int color = FIREWORK_COLORS[static_cast<int>(Random() * 6.0f) % 6];
                 for (int i = 0; i < 48; ++i) {
                     const float angle = static_cast<float>(i) / 48.0f * 2.0f * PI + Random(-0.05f, 0.05f);
-                    const float speed = Random(0.6f, 1.0f) * 360.0f * scale;
+                    const float speed = Random(0.6f, 1.0f) * 460.0f * scale;
                     p.X = x;
                     p.Y = y;
                     p.VelocityX = std::cos(angle) * speed;
                     p.VelocityY = std::sin(angle) * speed;
                     p.Gravity = 220.0f * scale;
                     p.Life = Random(0.9f, 1.3f);
-                    p.Size = Random(7.0f, 11.0f) * scale;
+                    p.Size = Random(10.0f, 16.0f) * scale;
                     p.Form = Shape::Spark;
                     p.Color = Rgba(color, 1.0f);
                     Spawn(p);

@@ -211,9 +211,9 @@ void VehicleModels::BuildWheel(Style style, float radius, std::vector<WorldVerte
         case Style::Car:
             break;
     }
-    m.Cylinder(V(0, 0, 0), radius, halfWidth, 14, S(Slot::Tyre), S(Slot::Tyre));
+    m.Cylinder(V(0, 0, 0), radius, halfWidth, 12, S(Slot::Tyre), S(Slot::Tyre));
     // The rim on both faces, with spokes that show the wheel turning.
-    m.Cylinder(V(0, 0, 0), radius * 0.62f, halfWidth + 0.012f, 12, S(Slot::Rim), S(Slot::Rim));
+    m.Cylinder(V(0, 0, 0), radius * 0.62f, halfWidth + 0.012f, 8, S(Slot::Rim), S(Slot::Rim));
     for (int i = 0; i < 3; ++i) {
         const float angle = static_cast<float>(i) * 1.0472f;
         const float c = std::cos(angle);

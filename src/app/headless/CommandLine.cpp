@@ -71,6 +71,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
         "List the notifications scheduled in the data directory (local delivery time, text) and exit");
     cli.add_option("--screenshot", options.ScreenshotPath,
                    "Desktop: write the last frame as a PNG to this file (with --minutes)");
+    cli.add_option("--width", options.WindowWidth, "Desktop: the window's width in pixels (default 540)")
+        ->check(CLI::Range(200, 8192));
+    cli.add_option("--height", options.WindowHeight, "Desktop: the window's height in pixels (default 960)")
+        ->check(CLI::Range(200, 8192));
     cli.add_flag("--frame-stats", options.IsPrintingFrameStatistics,
                  "Desktop: print the frames' work time, the frame rate and the CPU used when the run ends");
     cli.add_option("--camera", options.Camera, "Desktop: start on this camera of the track (1 = its first)")

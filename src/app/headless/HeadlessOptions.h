@@ -17,6 +17,9 @@ struct HeadlessOptions {
     std::optional<std::string> ScreenshotPath;
     // Desktop: this window or effect is opened once the game runs (screenshots, layout work).
     std::optional<std::string> Window;
+    // Desktop: the window's size in pixels (a phone held upright at half size when unset).
+    std::optional<int> WindowWidth;
+    std::optional<int> WindowHeight;
     // Desktop: print how long frames took and the CPU used at the end of the run.
     bool IsPrintingFrameStatistics = false;
     // Desktop: the racing view starts on this camera of the track (1 = its first).
