@@ -1,6 +1,7 @@
 #include "desktop/DesktopSession.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -78,6 +79,13 @@ int Frame::DifferentPixels(const Frame& other, int x0, int y0, int x1, int y1, i
     return different;
 }
 
+void DesktopSession::PinGlDriver() {
+    for (const char* library : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libGLX_mesa.so.0"}) {
+        // Never closed: the handle keeps the library for the process.
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    }
+}
+
 bool DesktopSession::HasDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0';
@@ -87,6 +95,7 @@ DesktopSession::DesktopSession(const Options& options) {
     // Sound goes to SDL's null device: the mixer runs, nothing is heard.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::DataDirectory::Set(_directory.Path());
+    PinGlDriver();
     if (!_window.Open(options.Width, options.Height)) {
         return;
     }

@@ -48,6 +48,9 @@ class DesktopSession {
     };
 
     static bool HasDisplay();
+    // Keeps the software GL driver loaded to the end of the process, so the leak checker can still name it
+    // (and the suppressions apply) when it reports what the driver keeps.
+    static void PinGlDriver();
 
     explicit DesktopSession(const Options& options);
     ~DesktopSession();

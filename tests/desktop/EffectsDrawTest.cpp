@@ -26,6 +26,7 @@ class EffectsDrawTest : public ::testing::TestWithParam<const char*> {
         if (!DesktopSession::HasDisplay()) {
             GTEST_SKIP() << "no display; the test script runs these under a virtual X server";
         }
+        DesktopSession::PinGlDriver();
         ASSERT_TRUE(_window.Open(WIDTH, HEIGHT));
         _camera = &_scene.CreateObject("Camera").AddComponent<engine::Camera>();
         _camera->SetViewportSize(WIDTH, HEIGHT);
