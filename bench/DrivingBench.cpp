@@ -5,11 +5,11 @@
 #include <numbers>
 #include <vector>
 
+#include "common/GameLayers.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -53,7 +53,7 @@ class DrivingTrack {
         engine::Scene& scene = _engine.Scenes().LoadSceneNow("Bench");
         const float radius = std::max(40.0f, cars * CAR_GAP / (2.0f * std::numbers::pi_v<float>));
         GameObject& ground = scene.CreateObject("Ground");
-        ground.SetLayer(engine::Layers::TERRAIN);
+        ground.SetLayer(zrv::GameLayers::TERRAIN);
         const float h = radius + 50.0f;
         ground.AddComponent<engine::MeshCollider>(
             std::vector<Vector3>{{-h, 0.0f, -h}, {-h, 0.0f, h}, {h, 0.0f, -h}, {h, 0.0f, h}},
@@ -83,7 +83,7 @@ class DrivingTrack {
                 o.GetTransform().SetPositionAndRotation(p, Quaternion::LookRotation(ring[next] - p));
             });
             zrv::VehicleAI& ai = *car.GetComponent<zrv::VehicleAI>();
-            ai.Construct(_bus, _services);
+            ai.Construct(_bus, _services, _engine.GetScheduler());
             zrv::VehicleSpawnData data;
             data.Path = &path;
             data.PathNode = next;
@@ -101,8 +101,9 @@ class DrivingTrack {
     // The body, collider and wheels of the physics bench's car, with the AI on the root.
     static engine::Template Car(const zrv::VehicleDriveTuning& settings) {
         return {"Car", [settings](GameObject& root) {
-                    root.SetLayer(engine::Layers::VEHICLES);
+                    root.SetLayer(zrv::GameLayers::VEHICLES);
                     auto& body = root.AddComponent<engine::Rigidbody>(1200.0f);
+                    body.SetWheelGroundMask(zrv::GameLayers::WHEEL_GROUND_MASK);
                     auto& collider = root.AddComponent<engine::BoxCollider>(Vector3{1.8f, 0.8f, 4.0f},
                                                                             Vector3{0.0f, 0.8f, 0.0f});
                     std::vector<engine::WheelCollider*> wheels;
@@ -110,7 +111,7 @@ class DrivingTrack {
                     const float zs[4] = {1.3f, 1.3f, -1.3f, -1.3f};
                     for (int i = 0; i < 4; ++i) {
                         GameObject& wheel = root.GetScene().CreateObject("Wheel", &root);
-                        wheel.SetLayer(engine::Layers::VEHICLES);
+                        wheel.SetLayer(zrv::GameLayers::VEHICLES);
                         wheel.GetTransform().SetLocalPosition({xs[i], 0.6f, zs[i]});
                         wheels.push_back(&wheel.AddComponent<engine::WheelCollider>());
                     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/GameLayers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -62,7 +63,7 @@ class FlatTrack {
     void AddGround(float size) {
         const float half = size;  // reaches well past the outermost circles
         GameObject& ground = _scene.CreateObject("Ground");
-        ground.SetLayer(engine::Layers::TERRAIN);
+        ground.SetLayer(zrv::GameLayers::TERRAIN);
         ground.AddComponent<engine::MeshCollider>(
             std::vector<Vector3>{
                 {-half, 0.0f, -half}, {half, 0.0f, -half}, {-half, 0.0f, half}, {half, 0.0f, half}},
@@ -72,10 +73,11 @@ class FlatTrack {
     void AddCar(const Vector3& position) {
         Car car;
         car.Object = &_scene.CreateObject("Car");
-        car.Object->SetLayer(engine::Layers::VEHICLES);
+        car.Object->SetLayer(zrv::GameLayers::VEHICLES);
         car.Object->GetTransform().SetPosition(position);
         car.Body = &car.Object->AddComponent<engine::Rigidbody>(1200.0f);
         car.Body->SetCenterOfMass({0.0f, 0.7f, 0.0f});
+        car.Body->SetWheelGroundMask(zrv::GameLayers::WHEEL_GROUND_MASK);
         car.Object->AddComponent<engine::BoxCollider>(Vector3{1.8f, 0.8f, 4.0f}, Vector3{0.0f, 0.8f, 0.0f});
         for (int i = 0; i < 4; ++i) {
             GameObject& w = _scene.CreateObject("Wheel", car.Object);
@@ -106,7 +108,7 @@ BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(25)->Arg(100)->Unit(benchmark::kMicroseco
 // One AI-style probe: a 5 m ray on the vehicles layer among 25 cars.
 void BM_VehicleProbeRay(benchmark::State& state) {
     FlatTrack track(25);
-    const uint32_t vehicles = engine::Layers::MaskOf(engine::Layers::VEHICLES);
+    const uint32_t vehicles = engine::Layers::MaskOf(zrv::GameLayers::VEHICLES);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             track.World().Raycast({0.0f, 1.0f, 0.0f}, Vector3::Forward(), 5.0f, vehicles));
@@ -118,7 +120,7 @@ BENCHMARK(BM_VehicleProbeRay);
 void BM_SpawnZoneOverlap(benchmark::State& state) {
     FlatTrack track(25);
     std::array<engine::Collider*, 50> buffer{};
-    const uint32_t vehicles = engine::Layers::MaskOf(engine::Layers::VEHICLES);
+    const uint32_t vehicles = engine::Layers::MaskOf(zrv::GameLayers::VEHICLES);
     for (auto _ : state) {
         benchmark::DoNotOptimize(track.World().OverlapSphere({0.0f, 0.5f, 0.0f}, 10.0f, buffer, vehicles));
     }

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "game/GameApplication.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/DataDirectory.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "world/IVehicleAI.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
@@ -45,7 +45,6 @@ class FullTrack {
         std::filesystem::remove_all(_directory);
         std::filesystem::create_directories(_directory);
         engine::DataDirectory::Set(_directory);
-        zrv::PortfolioManager::ResetInstance();
         _engine = std::make_unique<engine::Engine>();
         _game.emplace(*_engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
 
@@ -53,7 +52,7 @@ class FullTrack {
         std::shared_ptr<zrv::MapToken> record = zrv::MapToken::CreateNew(track);
         record->CarsLevel = cars;
         record->DurabilityLevel = DURABILITY_LEVEL;
-        zrv::PortfolioManager::Instance().UpdateMapData(record);
+        _game->Portfolio().UpdateMapData(record);
         _game->Start();
         for (int i = 0; i < 120 && !IsMainActive(); ++i) {
             Frame();
@@ -72,11 +71,8 @@ class FullTrack {
         }
     }
     ~FullTrack() {
-        _game->Shutdown();
-        zrv::PortfolioManager::Instance().WaitForSave();
         _game.reset();
         _engine.reset();
-        zrv::PortfolioManager::ResetInstance();
         std::error_code ec;
         std::filesystem::remove_all(_directory, ec);
     }

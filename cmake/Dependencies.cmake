@@ -1,4 +1,9 @@
-# Every dependency is a Debian package installed by scripts/setup.sh.
+# Every dependency is a Debian package installed by scripts/setup.sh; the browser build's are built from
+# Debian's source packages by web/deps.sh.
+if(EMSCRIPTEN)
+    include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+    return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -7,10 +12,14 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# Optional: with it the sound back end routes ALSA's own stderr messages into the log.
+pkg_check_modules(ALSA IMPORTED_TARGET alsa)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(nlohmann_json REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CURL REQUIRED)
+set(ZRV_NET_LIBRARIES CURL::libcurl)
+set(ZRV_GL_LIBRARIES PkgConfig::EPOXY)
 find_package(CLI11 CONFIG QUIET)
 if(NOT CLI11_FOUND)
     pkg_check_modules(CLI11 REQUIRED IMPORTED_TARGET CLI11)

@@ -5,10 +5,11 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     libgmp-dev nlohmann-json3-dev libbullet-dev
-    libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
+    libsdl2-dev libsdl2-mixer-dev libasound2-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev libfmt-dev libcli11-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0 openssl ca-certificates python3 clang-format
+    clang libclang-rt-14-dev
 )
 
 missing=()

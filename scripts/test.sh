@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the whole suite under address and undefined sanitizers,
-# then a release build whose benchmarks run briefly (for crashes only, not for figures).
+# Sets up, builds and runs every test: the whole suite under address and undefined sanitizers, the
+# threaded tests under the thread sanitizer, each fuzz target briefly, then a release build whose
+# benchmarks run briefly (for crashes only, not for figures).
+# A first run builds several trees (build/asan, build/tsan, build/fuzz, build/release; see the README for
+# disk, time and memory); JOBS=N limits the parallel compile jobs and test processes (default: the CPU count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,7 +12,7 @@ python3 scripts/check_layers.py
 export SDL_AUDIODRIVER=dummy
 # System libraries loaded by the window and sound tests keep a few allocations to process exit.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-JOBS="$(nproc)"
+export JOBS="${JOBS:-$(nproc)}"
 
 # Desktop tests open a real window: without a display they get a virtual X server.
 RUN=()
@@ -18,7 +21,17 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 scripts/build.sh asan
-"${RUN[@]}" ctest --preset asan -j "$JOBS"
+"${RUN[@]}" ctest --preset asan -j "$JOBS" --progress
+
+# The tests that run threads (the save thread, the main-thread dispatcher, the downloader and its local
+# server, the log console) under the thread sanitizer; the preset builds only their three executables.
+scripts/build.sh tsan
+TSAN_OPTIONS="halt_on_error=1" ctest --preset tsan -j "$JOBS" \
+    -R '^(Portfolio|PortfolioSave|PortfolioCrash|Dispatcher|HttpDownloaderTest|HttpDownloaderShutdown|SheetDownload|DebugConsole|SettingsStoreTest)\.'
+
+# Every fuzz target briefly, on its corpus seeded from the shipped files (the long run is in
+# docs/reliability.md).
+scripts/fuzz.sh 20
 
 scripts/build.sh release
-ctest --preset release -j "$JOBS" -L bench
+ctest --preset release -j "$JOBS" -L bench --progress

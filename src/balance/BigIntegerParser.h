@@ -7,8 +7,8 @@ namespace zrv {
 // Money cells: an integer of any size.
 class BigIntegerParser final : public ICustomStringParser {
   public:
-    bool IsOfType(std::type_index kind) const override;
-    bool TryParse(std::string_view text, std::any& value) const override;
+    [[nodiscard]] bool IsOfType(std::type_index kind) const override;
+    [[nodiscard]] bool TryParse(std::string_view text, std::any& value) const override;
 };
 
 }  // namespace zrv

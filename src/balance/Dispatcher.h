@@ -5,9 +5,7 @@
 #include <mutex>
 #include <vector>
 
-namespace engine {
-class Engine;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 
@@ -33,7 +31,7 @@ class Dispatcher {
     // completions to the main thread; detached (a tool without a frame loop) they complete at once.
     void Attach(engine::Engine& engine);
     void Detach(engine::Engine& engine);
-    bool IsAttached() const { return _isAttached.load(); }
+    [[nodiscard]] bool IsAttached() const { return _isAttached.load(); }
 
   private:
     static constexpr size_t INITIAL_CAPACITY = 8;

@@ -33,9 +33,9 @@ class EnumParser final : public ICustomStringParser {
         }
     }
 
-    bool IsOfType(std::type_index kind) const override { return kind == typeid(E); }
+    [[nodiscard]] bool IsOfType(std::type_index kind) const override { return kind == typeid(E); }
 
-    bool TryParse(std::string_view text, std::any& value) const override {
+    [[nodiscard]] bool TryParse(std::string_view text, std::any& value) const override {
         const std::optional<int32_t> number = TryReadEnumValue(text, _members);
         if (!number) {
             return false;

@@ -8,8 +8,8 @@ namespace zrv {
 // list. Never fails.
 class FloatArrayParser final : public ICustomStringParser {
   public:
-    bool IsOfType(std::type_index kind) const override;
-    bool TryParse(std::string_view text, std::any& value) const override;
+    [[nodiscard]] bool IsOfType(std::type_index kind) const override;
+    [[nodiscard]] bool TryParse(std::string_view text, std::any& value) const override;
 };
 
 }  // namespace zrv

@@ -14,8 +14,14 @@ class GameBalanceConfig final : public SheetSingleton<GameBalance, GameBalanceCo
 
     GameBalanceConfig() : SheetSingleton(NAME) {}
 
+    // The loaded record, or the new-record values when its resource is missing (already logged).
+    static const GameBalance& MainOrDefaults();
+
     std::string_view ResourcesFolder() const override { return NAME; }
     const CustomParserList& GetCustomParsers() const override;
+    // The range check (BalanceLimits) against the location table, when it is loaded; else against the
+    // multiplier 1 alone.
+    RecordCheck MakeRecordCheck() const override;
 };
 
 }  // namespace zrv

@@ -12,9 +12,9 @@ class ICustomStringParser {
   public:
     virtual ~ICustomStringParser() = default;
     // Whether this parser converts values of exactly this field kind.
-    virtual bool IsOfType(std::type_index kind) const = 0;
+    [[nodiscard]] virtual bool IsOfType(std::type_index kind) const = 0;
     // Fills `value` with the converted value (of the claimed kind) and returns true, or returns false.
-    virtual bool TryParse(std::string_view text, std::any& value) const = 0;
+    [[nodiscard]] virtual bool TryParse(std::string_view text, std::any& value) const = 0;
 };
 
 // An ordered list of custom parsers; the first that claims a field's kind converts it.

@@ -18,6 +18,9 @@ class LocationsBalanceConfig final
     std::string_view ResourcesFolder() const override { return NAME; }
     const CustomParserList& GetCustomParsers() const override;
     void OnItemsDownloaded(ItemList& items) override;
+    // The range check (BalanceLimits) of each location's multiplier against the game balance, when it is
+    // loaded; else against the new-record game balance.
+    RecordCheck MakeRecordCheck() const override;
 };
 
 }  // namespace zrv

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/platform/FloatChars.h"
+
 namespace zrv {
 namespace {
 
@@ -172,7 +174,7 @@ std::optional<float> NumberReader::TryReadFloat(std::string_view text, const Num
     float value = 0.0f;
     const char* begin = canonical.data();
     const char* end = begin + canonical.size();
-    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    const auto [ptr, ec] = engine::FloatFromChars(begin, end, value);
     if (ptr != end) {
         return std::nullopt;
     }

@@ -21,6 +21,8 @@ class SheetDictionarySingleton : public SheetDictionary<T> {
         }
         return _instance.get();
     }
+    // The container when it has been loaded; never loads (another table's check looks at it).
+    static TM* LoadedInstance() { return _instance.get(); }
     // Forgets the loaded container; the next access loads the shipped resource again (tests, tools).
     static void ResetInstance() { _instance.reset(); }
 

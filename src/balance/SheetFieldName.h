@@ -5,22 +5,25 @@
 namespace zrv {
 
 // Field names of sheets compare ignoring letter case, the same way on every machine (ASCII folding).
-class SheetFieldName {
-  public:
-    static bool Equals(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) {
+namespace SheetFieldName {
+
+// ASCII lower case.
+constexpr char Fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+[[nodiscard]] inline bool Equals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Fold(a[i]) != Fold(b[i])) {
             return false;
         }
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (Fold(a[i]) != Fold(b[i])) {
-                return false;
-            }
-        }
-        return true;
     }
+    return true;
+}
 
-  private:
-    static constexpr char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-};
+}  // namespace SheetFieldName
 
 }  // namespace zrv

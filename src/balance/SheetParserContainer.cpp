@@ -17,19 +17,18 @@ namespace {
 
 constexpr const char* RESOURCE_FOLDER = "balance/";
 
-// Reads an optional key of the settings; false when it holds the wrong kind of value.
+// Reads an optional key of the settings; fails when it holds the wrong kind of value.
 template <typename V>
-bool ReadSetting(const nlohmann::json& settings, const char* key, V& value, std::string& error) {
+engine::Result<void> ReadSetting(const nlohmann::json& settings, const char* key, V& value) {
     const auto it = settings.find(key);
     if (it == settings.end()) {
-        return true;
+        return {};
     }
     try {
         value = it->get<V>();
-        return true;
+        return {};
     } catch (const nlohmann::json::exception&) {
-        error = std::string("\"") + key + "\" has the wrong kind of value";
-        return false;
+        return engine::Fail(std::string("\"") + key + "\" has the wrong kind of value");
     }
 }
 
@@ -78,9 +77,22 @@ void SheetParserContainer::StartDownloading(std::function<void(bool)> callback) 
         return;
     }
     const std::string& url = useDev ? _devUrl : _url;
+    BodyCheck check = MakeBodyCheck();
+    if (_extraBodyCheck) {
+        check = [own = std::move(check),
+                 extra = _extraBodyCheck](std::string_view body) -> engine::Result<void> {
+            if (own) {
+                if (engine::Result<void> checked = own(body); !checked) {
+                    return checked;
+                }
+            }
+            return extra(body);
+        };
+    }
     try {
         engine::Network::Downloader().Start(
-            url, FilePath(), [this](const engine::DownloadResult& result) { OnDownloaded(result); });
+            url, FilePath(), [this](const engine::DownloadResult& result) { OnDownloaded(result); },
+            std::move(check));
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         OnDownloaded(std::nullopt);
@@ -112,8 +124,9 @@ void SheetParserContainer::OnDownloaded(const std::optional<engine::DownloadResu
 }
 
 void SheetParserContainer::FinishDownload() {
-    if (_downloaded) {
-        ParseLocalFile();
+    // The tables may have changed since the body was checked: a refusal now fails the refresh too.
+    if (_downloaded && !ParseLocalFile()) {
+        _downloaded = false;
     }
     // A copy: the callback may start the next download, which replaces the remembered one.
     const std::function<void(bool)> callback = _downloadCallback;
@@ -123,19 +136,23 @@ void SheetParserContainer::FinishDownload() {
     _downloaded = false;
 }
 
-void SheetParserContainer::ParseLocalFile() {
+bool SheetParserContainer::ParseLocalFile() {
     const std::filesystem::path path = FilePath();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        return;
+        return false;
     }
     const std::optional<std::string> text = engine::AtomicFile::Read(path);
     if (!text) {
-        return;
+        return false;
     }
     engine::Log::Info(*text);
     const std::vector<std::string_view> rows = SheetParser::SplitLines(*text);
-    ParseSheet(rows);
+    return ParseSheet(rows);
+}
+
+void SheetParserContainer::LogRefused(const std::string& why) const {
+    engine::Log::Error("{}: the sheet is refused and the table keeps its records: {}", _name, why);
 }
 
 void SheetParserContainer::CheckDownload() {
@@ -144,44 +161,46 @@ void SheetParserContainer::CheckDownload() {
     }
 }
 
-bool SheetParserContainer::LoadStored(const std::string& resourcePath, std::string& error) {
-    error.clear();
+engine::Result<void> SheetParserContainer::LoadStored(const std::string& resourcePath) {
     const std::string settingsPath = SettingsResource(resourcePath);
     const std::optional<std::string> settingsText = engine::Resources::ReadText(settingsPath);
     if (!settingsText) {
-        return false;
+        return engine::Fail("");
     }
     nlohmann::json settings;
     try {
         settings = nlohmann::json::parse(*settingsText);
     } catch (const nlohmann::json::exception& e) {
-        error = settingsPath + ": " + e.what();
-        return false;
+        return engine::Fail(settingsPath + ": " + e.what());
     }
     if (!settings.is_object()) {
-        error = settingsPath + ": not a JSON object";
-        return false;
+        return engine::Fail(settingsPath + ": not a JSON object");
     }
     bool isDev = false;
     std::string type = "TSV";
     std::string url;
     std::string devUrl;
-    std::string why;
-    if (!ReadSetting(settings, "useDev", isDev, why) || !ReadSetting(settings, "_type", type, why) ||
-        !ReadSetting(settings, "_url", url, why) || !ReadSetting(settings, "_devUrl", devUrl, why)) {
-        error = settingsPath + ": " + why;
-        return false;
+    engine::Result<void> read = ReadSetting(settings, "useDev", isDev);
+    if (read) {
+        read = ReadSetting(settings, "_type", type);
+    }
+    if (read) {
+        read = ReadSetting(settings, "_url", url);
+    }
+    if (read) {
+        read = ReadSetting(settings, "_devUrl", devUrl);
+    }
+    if (!read) {
+        return engine::Fail(settingsPath + ": " + read.Error());
     }
     if (type != "TSV" && type != "CSV") {
-        error = settingsPath + ": \"_type\" must be \"TSV\" or \"CSV\", not \"" + type + "\"";
-        return false;
+        return engine::Fail(settingsPath + ": \"_type\" must be \"TSV\" or \"CSV\", not \"" + type + "\"");
     }
     const Type sheetType = type == "CSV" ? Type::CSV : Type::TSV;
     const std::string sheetPath = SheetResource(resourcePath, sheetType);
     const std::optional<std::string> sheet = engine::Resources::ReadText(sheetPath);
     if (!sheet) {
-        error = "The sheet " + sheetPath + " is missing";
-        return false;
+        return engine::Fail("The sheet " + sheetPath + " is missing");
     }
     useDev = isDev;
     _type = sheetType;
@@ -189,7 +208,7 @@ bool SheetParserContainer::LoadStored(const std::string& resourcePath, std::stri
     _devUrl = std::move(devUrl);
     const std::vector<std::string_view> rows = SheetParser::SplitLines(*sheet);
     ParseStoredSheet(rows);
-    return true;
+    return {};
 }
 
 }  // namespace zrv

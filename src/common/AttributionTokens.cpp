@@ -1,5 +1,7 @@
 #include "common/AttributionTokens.h"
 
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
@@ -18,16 +20,44 @@ bool& IsLoaded() {
     return loaded;
 }
 
-}  // namespace
+void Load(std::array<std::string, AttributionTokens::ROLE_COUNT>& table) {
+    table.fill("");
+    const std::optional<std::string> text = engine::Resources::ReadText(TOKENS_RESOURCE);
+    if (!text) {
+        engine::Log::Error("Attribution tokens are missing ({}); no attribution event will be sent.",
+                           TOKENS_RESOURCE);
+        return;
+    }
+    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        engine::Log::Error(
+            "Attribution tokens ({}) are not a JSON object; no attribution event will be sent.",
+            TOKENS_RESOURCE);
+        return;
+    }
+    for (size_t i = 0; i < AttributionTokens::ROLE_COUNT; ++i) {
+        const auto it = json.find(ROLE_NAMES[i]);
+        if (it == json.end() || !it->is_string() ||
+            !AttributionTokens::IsValidToken(it->get<std::string>())) {
+            engine::Log::Error(
+                "Attribution token for {} is missing or not six lower-case letters and digits.",
+                ROLE_NAMES[i]);
+            continue;
+        }
+        table[i] = it->get<std::string>();
+    }
+}
 
-std::array<std::string, AttributionTokens::ROLE_COUNT>& AttributionTokens::Table() {
-    static std::array<std::string, ROLE_COUNT> table;
+std::array<std::string, AttributionTokens::ROLE_COUNT>& Table() {
+    static std::array<std::string, AttributionTokens::ROLE_COUNT> table;
     if (!IsLoaded()) {
         IsLoaded() = true;
         Load(table);
     }
     return table;
 }
+
+}  // namespace
 
 const std::string& AttributionTokens::Get(AttributionRole role) {
     return Table()[static_cast<size_t>(role)];
@@ -52,33 +82,6 @@ bool AttributionTokens::IsValidToken(std::string_view token) {
 void AttributionTokens::Reload() {
     IsLoaded() = false;
     Table();
-}
-
-void AttributionTokens::Load(std::array<std::string, ROLE_COUNT>& table) {
-    table.fill("");
-    const std::optional<std::string> text = engine::Resources::ReadText(TOKENS_RESOURCE);
-    if (!text) {
-        engine::Log::Error("Attribution tokens are missing ({}); no attribution event will be sent.",
-                           TOKENS_RESOURCE);
-        return;
-    }
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        engine::Log::Error(
-            "Attribution tokens ({}) are not a JSON object; no attribution event will be sent.",
-            TOKENS_RESOURCE);
-        return;
-    }
-    for (size_t i = 0; i < ROLE_COUNT; ++i) {
-        const auto it = json.find(ROLE_NAMES[i]);
-        if (it == json.end() || !it->is_string() || !IsValidToken(it->get<std::string>())) {
-            engine::Log::Error(
-                "Attribution token for {} is missing or not six lower-case letters and digits.",
-                ROLE_NAMES[i]);
-            continue;
-        }
-        table[i] = it->get<std::string>();
-    }
 }
 
 }  // namespace zrv

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -21,19 +20,16 @@ enum class AttributionRole {
 // The process-wide table of attribution tokens, one per role: six lower-case letters and digits each.
 // The values are configuration shipped with the build ("config/attribution_tokens.json"), read on first
 // use. A missing or malformed token is reported once and left empty; an empty token is never sent.
-class AttributionTokens {
-  public:
-    static constexpr size_t ROLE_COUNT = 8;
+namespace AttributionTokens {
 
-    static const std::string& Get(AttributionRole role);
-    static const char* RoleName(AttributionRole role);
-    static bool IsValidToken(std::string_view token);
-    // Re-reads the table (tests point the resources elsewhere first).
-    static void Reload();
+inline constexpr size_t ROLE_COUNT = 8;
 
-  private:
-    static std::array<std::string, ROLE_COUNT>& Table();
-    static void Load(std::array<std::string, ROLE_COUNT>& table);
-};
+const std::string& Get(AttributionRole role);
+const char* RoleName(AttributionRole role);
+bool IsValidToken(std::string_view token);
+// Re-reads the table (tests point the resources elsewhere first).
+void Reload();
+
+}  // namespace AttributionTokens
 
 }  // namespace zrv

@@ -7,19 +7,20 @@
 
 namespace zrv {
 
-class CollectionUtils {
-  public:
-    // The element at a uniformly random index in [0, count). The list must not be empty.
-    template <typename T>
-    static const T& GetRandomElement(const std::vector<T>& list) {
-        assert(!list.empty() && "random element of an empty list");
-        return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
-    }
-    template <typename T>
-    static T& GetRandomElement(std::vector<T>& list) {
-        assert(!list.empty() && "random element of an empty list");
-        return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
-    }
-};
+namespace CollectionUtils {
+
+// The element at a uniformly random index in [0, count). The list must not be empty.
+template <typename T>
+const T& GetRandomElement(const std::vector<T>& list) {
+    assert(!list.empty() && "random element of an empty list");
+    return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+}
+template <typename T>
+T& GetRandomElement(std::vector<T>& list) {
+    assert(!list.empty() && "random element of an empty list");
+    return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+}
+
+}  // namespace CollectionUtils
 
 }  // namespace zrv

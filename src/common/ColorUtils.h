@@ -4,12 +4,13 @@
 
 namespace zrv {
 
-class ColorUtils {
-  public:
-    // The red, green and blue of `color` with the given alpha.
-    static constexpr engine::Color WithAlpha(const engine::Color& color, float alpha) {
-        return {color.r, color.g, color.b, alpha};
-    }
-};
+namespace ColorUtils {
+
+// The red, green and blue of `color` with the given alpha.
+constexpr engine::Color WithAlpha(const engine::Color& color, float alpha) {
+    return {color.r, color.g, color.b, alpha};
+}
+
+}  // namespace ColorUtils
 
 }  // namespace zrv

@@ -34,7 +34,7 @@ class Money {
     float ToFloat() const;
     double ToDouble() const;
 
-    bool IsZero() const { return sgn(_value) == 0; }
+    [[nodiscard]] bool IsZero() const { return sgn(_value) == 0; }
     int Sign() const { return sgn(_value); }
 
     Money operator+(const Money& o) const { return Money(mpz_class(_value + o._value)); }

@@ -1,26 +1,12 @@
 #pragma once
 
 #include "common/BoosterType.h"
-
-namespace engine {
-class Camera;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 
-class Vehicle;
-
-// The ten signals of the main scene's bus. Each is a small record made by its publisher when it fires.
-
-// A collider tagged "Vehicle" entered the current track's finish line.
-struct FinishLineCrossedSignal {
-    zrv::Vehicle* Vehicle = nullptr;
-};
-
-// A vehicle finished its death sequence.
-struct VehicleDestroyedSignal {
-    zrv::Vehicle* Vehicle = nullptr;
-};
+// The signals of the main scene's bus that need no game type (the vehicles' four are in
+// world/VehicleSignals.h). Each is a small record made by its publisher when it fires.
 
 // A booster started (true) or ran out (false).
 struct BoosterStateChangedSignal {
@@ -46,15 +32,5 @@ struct CameraChangedSignal {
 
 // The player levelled up.
 struct LevelUpSignal {};
-
-// A tap boost started on a vehicle.
-struct VehicleBoostedSignal {
-    zrv::Vehicle* Vehicle = nullptr;
-};
-
-// A stuck vehicle was returned to the track.
-struct VehicleRescuedSignal {
-    zrv::Vehicle* Vehicle = nullptr;
-};
 
 }  // namespace zrv

@@ -13,17 +13,6 @@
 
 namespace zrv {
 
-namespace {
-
-// The loaded game balance, or the new-record values when its resource is missing (already logged).
-const GameBalance& CurrentGameBalance() {
-    static const GameBalance defaults;
-    const GameBalance* main = GameBalanceConfig::Main();
-    return main != nullptr ? *main : defaults;
-}
-
-}  // namespace
-
 ActualGameState::ActualGameState(UpgradesManager& upgrades, LocationsManager& locations,
                                  engine::SignalBus& bus, BoostersManager& boosters)
     : _upgrades(upgrades), _locations(locations), _bus(bus), _boosters(boosters) {}
@@ -82,7 +71,7 @@ void ActualGameState::OnRewardLevelChanged(int rewardLevel) {
     Location* location = _locations.CurrentLocation();
     if (location != nullptr) {
         _finishReward.SetAndForceNotify(
-            ComputeFinishReward(CurrentGameBalance().RewardDelta, rewardLevel,
+            ComputeFinishReward(GameBalanceConfig::MainOrDefaults().RewardDelta, rewardLevel,
                                 UpgradesManager::GetLocationModificatior(location->LocationName),
                                 _boosters.IsBoosterRunning(BoosterType::Reward)));
     }

@@ -3,13 +3,10 @@
 #include <tuple>
 
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/ObservableValue.h"
-
-namespace engine {
-class SignalBus;
-}
 
 namespace zrv {
 

@@ -9,12 +9,11 @@
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
 #include "economy/IGameWindows.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
-#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/IAdsController.h"
 
 namespace zrv {
@@ -30,26 +29,17 @@ float DurationMinutes(BoosterType type) {
     return row != nullptr ? row->DurationMinutes : 0.0f;
 }
 
-// The loaded game balance, or the new-record values when its resource is missing (already logged).
-const GameBalance& CurrentGameBalance() {
-    static const GameBalance defaults;
-    const GameBalance* main = GameBalanceConfig::Main();
-    return main != nullptr ? *main : defaults;
-}
-
 }  // namespace
 
-BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler* scheduler)
-    : _bus(bus),
-      _scheduler(scheduler != nullptr ? *scheduler : engine::Engine::Instance().GetScheduler()),
-      _self(std::make_shared<BoostersManager*>(this)) {}
+BoostersManager::BoostersManager(engine::SignalBus& bus, engine::Scheduler& scheduler)
+    : _bus(bus), _scheduler(scheduler) {}
 
 void BoostersManager::Construct(IGameWindows& windows, UpgradesManager& upgrades, IAdsController& ads,
-                                PortfolioManager* portfolio) {
+                                PortfolioManager& portfolio) {
     _windows = &windows;
     _upgrades = &upgrades;
     _ads = &ads;
-    _portfolio = portfolio != nullptr ? portfolio : &PortfolioManager::Instance();
+    _portfolio = &portfolio;
 }
 
 BoostersManager::~BoostersManager() = default;
@@ -69,7 +59,7 @@ void BoostersManager::Initialize() {
 }
 
 void BoostersManager::StartRepeatedInvestmentOffers() {
-    float minutes = CurrentGameBalance().InvestmentCooldownMinutes;
+    float minutes = GameBalanceConfig::MainOrDefaults().InvestmentCooldownMinutes;
     // A zero or broken period would offer every frame.
     if (!(minutes > 0.0f) || !std::isfinite(minutes)) {
         engine::Log::Error("InvestmentCooldownMinutes {0} is not a positive number; offering every minute.",
@@ -126,19 +116,18 @@ void BoostersManager::ApplyBooster(BoosterType type) {
 
 void BoostersManager::OnBoosterButtonPressed(BoosterType type) {
     assert(_windows != nullptr && "offers need Construct");
-    std::weak_ptr<BoostersManager*> weak = _self;
-    _windows->ShowBoosterWindow(type, [weak, type](bool isAccepted) {
-        auto self = weak.lock();
-        if (!self || !isAccepted) {
+    _windows->ShowBoosterWindow(type, [self = _lifetime.HandleTo(*this), type](bool isAccepted) {
+        BoostersManager* boosters = self.Get();
+        if (boosters == nullptr || !isAccepted) {
             return;
         }
-        (*self)->_ads->TryShowRewardedVideo(fmt::format("Booster_{0}", ToString(type)),
-                                            [weak, type](AdState state) {
-                                                auto alive = weak.lock();
-                                                if (alive && state == AdState::RewardReceived) {
-                                                    (*alive)->ApplyBooster(type);
-                                                }
-                                            });
+        boosters->_ads->TryShowRewardedVideo(fmt::format("Booster_{0}", ToString(type)),
+                                             [self, type](AdState state) {
+                                                 BoostersManager* alive = self.Get();
+                                                 if (alive != nullptr && state == AdState::RewardReceived) {
+                                                     alive->ApplyBooster(type);
+                                                 }
+                                             });
     });
 }
 
@@ -147,10 +136,9 @@ void BoostersManager::OfferInvestment() {
     if (_portfolio->Level().Value() < MINIMUM_INVESTMENT_LEVEL || !_ads->IsRewardedVideoAvailable()) {
         return;
     }
-    std::weak_ptr<BoostersManager*> weak = _self;
-    _windows->ShowInvestmentButton([weak] {
-        if (auto self = weak.lock()) {
-            (*self)->OnInvestmentButtonClicked();
+    _windows->ShowInvestmentButton([self = _lifetime.HandleTo(*this)] {
+        if (BoostersManager* boosters = self.Get()) {
+            boosters->OnInvestmentButtonClicked();
         }
     });
 }
@@ -159,27 +147,31 @@ Money BoostersManager::ComputeInvestmentReward(float coefficient, float car, flo
                                                float reward) {
     const float sum = ((car + durability) + speed) + reward;
     const float amount = coefficient * sum;
-    return Money::TryFromDouble(static_cast<double>(amount)).value_or(Money());
+    std::optional<Money> money = Money::TryFromDouble(static_cast<double>(amount));
+    if (!money) {
+        engine::Log::Error("Investment reward is not a finite number ({}); offered as 0.", amount);
+        return Money();
+    }
+    return std::move(*money);
 }
 
 void BoostersManager::OnInvestmentButtonClicked() {
     assert(_windows != nullptr && "offers need Construct");
     const Money reward = ComputeInvestmentReward(
-        CurrentGameBalance().InvestmentCoefficient, _upgrades->CurrentCarUpgradePrice(),
+        GameBalanceConfig::MainOrDefaults().InvestmentCoefficient, _upgrades->CurrentCarUpgradePrice(),
         _upgrades->CurrentDurabilityUpgradePrice(), _upgrades->CurrentSpeedUpgradePrice(),
         _upgrades->CurrentRewardUpgradePrice());
-    std::weak_ptr<BoostersManager*> weak = _self;
-    _windows->ShowInvestmentWindow(reward, [weak, reward](bool isAccepted) {
-        auto self = weak.lock();
-        if (!self || !isAccepted) {
+    _windows->ShowInvestmentWindow(reward, [self = _lifetime.HandleTo(*this), reward](bool isAccepted) {
+        BoostersManager* boosters = self.Get();
+        if (boosters == nullptr || !isAccepted) {
             return;
         }
-        (*self)->_ads->TryShowRewardedVideo("Investment", [weak, reward](AdState state) {
-            auto alive = weak.lock();
-            if (!alive || state != AdState::RewardReceived) {
+        boosters->_ads->TryShowRewardedVideo("Investment", [self, reward](AdState state) {
+            BoostersManager* alive = self.Get();
+            if (alive == nullptr || state != AdState::RewardReceived) {
                 return;
             }
-            BoostersManager& manager = **alive;
+            BoostersManager& manager = *alive;
             manager._portfolio->Money().Set(manager._portfolio->Money().Value() + reward);
             manager._portfolio->Save();
             manager._windows->ShowMoneyReceivedEffect();

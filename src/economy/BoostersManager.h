@@ -8,14 +8,11 @@
 
 #include "common/BoosterType.h"
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/DisposableBag.h"
-
-namespace engine {
-class Scheduler;
-class SignalBus;
-}  // namespace engine
+#include "engine/reactive/LifetimeToken.h"
 
 namespace zrv {
 
@@ -30,8 +27,7 @@ class UpgradesManager;
 // ActualGameState. Main thread only: the countdown, the timers and the video outcomes all arrive there.
 class BoostersManager : public engine::IInitializable {
   public:
-    // The scheduler defaults to the current engine's when not bound.
-    using Dependencies = std::tuple<engine::SignalBus&, engine::Scheduler*>;
+    using Dependencies = std::tuple<engine::SignalBus&, engine::Scheduler&>;
 
     static constexpr int MINIMUM_INVESTMENT_LEVEL = 3;
     static constexpr float FIRST_INVESTMENT_DELAY_SECONDS = 60.0f;
@@ -40,12 +36,11 @@ class BoostersManager : public engine::IInitializable {
     static constexpr std::array<BoosterType, 4> BOOSTER_ORDER = {
         BoosterType::Reward, BoosterType::Cars, BoosterType::Durability, BoosterType::Experience};
 
-    BoostersManager(engine::SignalBus& bus, engine::Scheduler* scheduler);
+    BoostersManager(engine::SignalBus& bus, engine::Scheduler& scheduler);
     // The collaborators of the offers (the container supplies them). Without them the table and the
-    // countdown still work, and offers and investment ticks must not happen. The portfolio defaults to
-    // the process-wide one.
+    // countdown still work, and offers and investment ticks must not happen.
     void Construct(IGameWindows& windows, UpgradesManager& upgrades, IAdsController& ads,
-                   PortfolioManager* portfolio);
+                   PortfolioManager& portfolio);
     ~BoostersManager() override;
     BoostersManager(const BoostersManager&) = delete;
     BoostersManager& operator=(const BoostersManager&) = delete;
@@ -58,7 +53,7 @@ class BoostersManager : public engine::IInitializable {
     // BOOSTER_ORDER.
     const std::map<BoosterType, float>& BoosterRemainingSeconds() const { return _remainingSeconds; }
     // The table has an entry for the type and it is above 0.
-    bool IsBoosterRunning(BoosterType type) const;
+    [[nodiscard]] bool IsBoosterRunning(BoosterType type) const;
 
     // Adds one full duration (DurationMinutes of the type's balance row); fires the start signal only
     // when the booster was idle. A type outside the table, or without a positive duration in the
@@ -107,7 +102,7 @@ class BoostersManager : public engine::IInitializable {
     engine::CallbackList<BoosterType> _boosterGranted;
     engine::CallbackList<const Money&> _investmentGranted;
     // Window callbacks and video outcomes may arrive after this service is gone; they check it first.
-    std::shared_ptr<BoostersManager*> _self;
+    engine::LifetimeToken _lifetime;
 };
 
 }  // namespace zrv

@@ -5,11 +5,11 @@
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
 #include "common/AttributionTokens.h"
+#include "common/Money.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "economy/IGameWindows.h"
-#include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/IAnalyticsService.h"
@@ -21,7 +21,10 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/time/Scheduler.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AdState.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
@@ -52,19 +55,18 @@ void GameController::InjectDependencies(engine::Container& container) {
     _analytics = &container.Resolve<engine::IAnalyticsService>();
     _attribution = &container.Resolve<engine::IAttributionService>();
     _urlOpener = &container.Resolve<engine::IUrlOpener>();
-    // The process-wide portfolio unless the scene binds another (tests).
-    _portfolio = container.TryResolve<PortfolioManager>();
-    if (_portfolio == nullptr) {
-        _portfolio = &PortfolioManager::Instance();
-    }
+    _portfolio = &container.Resolve<PortfolioManager>();
+    _settings = &container.Resolve<engine::SettingsStore>();
 
-    if (engine::Engine::HasInstance()) {
-        engine::Engine::Instance().SetTargetFrameRate(TARGET_FRAME_RATE);
-    }
-    // The portfolio sets itself up here at the latest: the save file is read on first use.
+    container.Resolve<engine::Engine>().SetTargetFrameRate(TARGET_FRAME_RATE);
     PortfolioManager& portfolio = *_portfolio;
     std::string first = portfolio.LastOpenedLocation();
-    if (first.empty() && !_locations->Locations.empty()) {
+    if (!_locations->Locations.empty() && _locations->GetLocationIndex(first) < 0) {
+        // A name no track bears (a damaged save, a track taken out) would leave the game without one.
+        if (!first.empty()) {
+            engine::Log::Error("The last track shown, \"{}\", is not a track; starting on the first.",
+                               engine::BoundedJson::Shorten(first));
+        }
         first = _locations->Locations.front().LocationName;
     }
     _locations->LoadLocation(first);
@@ -75,7 +77,7 @@ void GameController::InjectDependencies(engine::Container& container) {
     _subscriptions.Add(_signalBus->Subscribe<FinishLineCrossedSignal>(
         [this](const FinishLineCrossedSignal& signal) { OnFinishLineCrossed(signal); }));
     _subscriptions.Add(_signalBus->SubscribeNoArgs<LocationChangedSignal>([this] { ChangeCamera(); }));
-    _subscriptions.Add(engine::Engine::Instance().GetScheduler().Watch<int>(
+    _subscriptions.Add(container.Resolve<engine::Scheduler>().Watch<int>(
         [this] { return _portfolio->Experience().Value(); },
         [this](const int& experience) { OnExperienceChanged(experience); }));
 }
@@ -132,8 +134,8 @@ void GameController::LevelUp() {
     if (portfolio.Level().Value() == 1) {
         reward += 15.0f;
     }
-    _windows->ShowLevelUpWindow(reward,
-                                [this, reward](bool isAccepted) { OnLevelUpRewardWindowClosed(isAccepted, reward); });
+    _windows->ShowLevelUpWindow(
+        reward, [this, reward](bool isAccepted) { OnLevelUpRewardWindowClosed(isAccepted, reward); });
     _windows->ShowLevelUpEffect();
     portfolio.LevelUp();
     _audio->PlaySound(SoundType::Upgrade);
@@ -153,7 +155,12 @@ void GameController::OnLevelUpRewardWindowClosed(bool isRewardTripled, float bas
 
 void GameController::PayLevelUpReward(float amount) {
     PortfolioManager& portfolio = *_portfolio;
-    portfolio.Money().Set(portfolio.Money().Value() + zrv::Money::FromFloat(amount));
+    const std::optional<zrv::Money> reward = zrv::Money::TryFromDouble(static_cast<double>(amount));
+    if (!reward) {
+        engine::Log::Error("Level-up reward is not a finite number ({}); nothing paid.", amount);
+        return;
+    }
+    portfolio.Money().Set(portfolio.Money().Value() + *reward);
     portfolio.Save();
     _windows->ShowMoneyReceivedEffect();
 }
@@ -193,7 +200,8 @@ void GameController::OnExperienceChanged(int experience) {
     const int32_t initialRate = portfolio.LastRate() > 0 ? portfolio.LastRate() : 4;
     _analytics->LogEvent("Rate", "PlayerFeedback", std::string_view("RateUsWindowOpened"));
     _windows->ShowRateUsWindow(
-        initialRate, [this](int32_t rate) { OnPlayerRatedGame(rate); }, [this] { OnRateUsClosedWithoutRate(); });
+        initialRate, [this](int32_t rate) { OnPlayerRatedGame(rate); },
+        [this] { OnRateUsClosedWithoutRate(); });
 }
 
 void GameController::OnPlayerRatedGame(int rate) {
@@ -223,13 +231,12 @@ void GameController::OpenSettingsWindow() {
                                  [this](bool isOn) { _gameEffects->SetVibrationEnabled(isOn); });
 }
 
-bool GameController::IsDebugMode() {
-    engine::SettingsStore& store = engine::SettingsStore::Default();
-    return store.HasKey(DEBUG_MODE_KEY) && store.GetInt(DEBUG_MODE_KEY) == 1;
+bool GameController::IsDebugMode() const {
+    return _settings->HasKey(DEBUG_MODE_KEY) && _settings->GetInt(DEBUG_MODE_KEY) == 1;
 }
 
 void GameController::SetIsDebugMode(bool value) {
-    engine::SettingsStore::Default().SetInt(DEBUG_MODE_KEY, value ? 1 : 0);
+    _settings->SetInt(DEBUG_MODE_KEY, value ? 1 : 0);
 }
 
 }  // namespace zrv

@@ -3,18 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/scene/Component.h"
 #include "world/IActiveCameraSource.h"
-
-namespace engine {
-class Camera;
-class Container;
-class IAnalyticsService;
-class IAttributionService;
-class IUrlOpener;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 
@@ -63,8 +55,9 @@ class GameController : public engine::Component, public IActiveCameraSource {
     void OpenSettingsWindow();
     void ChangeCamera();
 
-    static bool IsDebugMode();
-    static void SetIsDebugMode(bool value);
+    // On exactly when the settings store's DEBUG_MODE_KEY holds 1.
+    [[nodiscard]] bool IsDebugMode() const;
+    void SetIsDebugMode(bool value);
 
     // The rate-us window's answers.
     void OnPlayerRatedGame(int rate);
@@ -90,6 +83,7 @@ class GameController : public engine::Component, public IActiveCameraSource {
     engine::IAttributionService* _attribution = nullptr;
     engine::IUrlOpener* _urlOpener = nullptr;
     PortfolioManager* _portfolio = nullptr;
+    engine::SettingsStore* _settings = nullptr;
 
     engine::Camera* _activeCamera = nullptr;
     std::unique_ptr<VehiclesManager> _vehiclesManager;

@@ -9,12 +9,12 @@
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
 #include "economy/IGameWindows.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/device/IDeviceClock.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/signals/SignalBus.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AdState.h"
 #include "services/IAdsController.h"
 #include "world/Location.h"
@@ -81,11 +81,10 @@ class OfflineGameController::Payout {
     bool _isBonusPaid = false;
 };
 
-OfflineGameController::OfflineGameController() : _self(std::make_shared<OfflineGameController*>(this)) {}
+OfflineGameController::OfflineGameController() = default;
 
 OfflineGameController::~OfflineGameController() {
     _locationChanged.Dispose();
-    *_self = nullptr;
 }
 
 void OfflineGameController::InjectDependencies(engine::Container& container) {
@@ -93,12 +92,12 @@ void OfflineGameController::InjectDependencies(engine::Container& container) {
 }
 
 void OfflineGameController::Construct(IAdsController& adsController, engine::SignalBus& signalBus,
-                                      engine::IDeviceClock* clock, PortfolioManager* portfolio,
+                                      engine::IDeviceClock* clock, PortfolioManager& portfolio,
                                       IGameWindows* windows, LocationsManager* locationsManager) {
     _adsController = &adsController;
     _signalBus = &signalBus;
     _clock = clock;
-    _portfolio = portfolio;
+    _portfolio = &portfolio;
     _windows = windows;
     _locationsManager = locationsManager;
 }
@@ -169,7 +168,8 @@ void OfflineGameController::ComeBack() {
     if (map == nullptr || moment == 0) {
         return;
     }
-    const std::chrono::system_clock::duration away = Now() - *PortfolioManager::DecodeOfflineTime(moment);
+    const std::chrono::system_clock::duration away =
+        TimeAway(Now(), *PortfolioManager::DecodeOfflineTime(moment));
     engine::Log::Info("Offline time: {}", FormatOfflineTime(away));
     if (away <= std::chrono::system_clock::duration::zero()) {
         // The clock was set back while the game was away: there is no time to pay for.
@@ -185,17 +185,21 @@ void OfflineGameController::ComeBack() {
         PaidSeconds(awaySeconds, terms.OfflineGameWithManagerHours), map->SpeedLevel, finishReward,
         map->CarsLevel, durabilityValue, terms.OfflineModeRewardCoefficient);
     if (!income) {
-        engine::Log::Info("No lap can be timed at speed level {}; no offline income.", map->SpeedLevel);
+        if (LapTime(map->SpeedLevel) > 0.0f) {
+            engine::Log::Error("Offline income is not a finite number; nothing paid.");
+        } else {
+            engine::Log::Info("No lap can be timed at speed level {}; no offline income.", map->SpeedLevel);
+        }
         return;
     }
     const Money earned = *income * OFFLINE_INCOME_FACTOR;
     engine::Log::Info("Earned offline money: {}", earned.ToString());
 
-    const bool isSilent = awaySeconds < static_cast<double>(terms.OfflineModeStartDelayMinutes) * 60.0 ||
-                          _windows == nullptr;
-    auto notify = [self = std::weak_ptr(_self)](const Payment& payment) {
-        if (const std::shared_ptr<OfflineGameController*> alive = self.lock(); alive && *alive) {
-            (*alive)->_paid.Invoke(payment);
+    const bool isSilent =
+        awaySeconds < static_cast<double>(terms.OfflineModeStartDelayMinutes) * 60.0 || _windows == nullptr;
+    auto notify = [self = _lifetime.HandleTo(*this)](const Payment& payment) {
+        if (OfflineGameController* alive = self.Get()) {
+            alive->_paid.Invoke(payment);
         }
     };
     auto payout = std::make_shared<Payout>(portfolio, earned, moment, !isSilent, std::move(notify));
@@ -207,7 +211,7 @@ void OfflineGameController::ComeBack() {
     HideMoneyReceivedEffect();
     _pendingPayout = payout;
     // A window that cannot open drops the callback, and with it the last hold on the payout: paid then.
-    ShowWelcomeBackWindow(earned, away, [self = std::weak_ptr(_self), payout](bool isDoubled) mutable {
+    ShowWelcomeBackWindow(earned, away, [self = _lifetime.HandleTo(*this), payout](bool isDoubled) mutable {
         OnWelcomeBackWindowClosed(self, std::move(payout), isDoubled);
     });
 }
@@ -224,13 +228,12 @@ void OfflineGameController::HideMoneyReceivedEffect() {
     }
 }
 
-void OfflineGameController::OnWelcomeBackWindowClosed(const std::weak_ptr<OfflineGameController*>& self,
+void OfflineGameController::OnWelcomeBackWindowClosed(const engine::WeakHandle<OfflineGameController>& self,
                                                       std::shared_ptr<Payout> payout, bool isDoubled) {
     if (payout == nullptr) {
         return;  // a second answer from the same window
     }
-    const std::shared_ptr<OfflineGameController*> alive = self.lock();
-    OfflineGameController* controller = alive ? *alive : nullptr;
+    OfflineGameController* controller = self.Get();
     if (!isDoubled || controller == nullptr || controller->_adsController == nullptr) {
         payout->PayBase();
         if (controller != nullptr) {
@@ -238,17 +241,17 @@ void OfflineGameController::OnWelcomeBackWindowClosed(const std::weak_ptr<Offlin
         }
         return;
     }
-    controller->_adsController->TryShowRewardedVideo(
-        DOUBLE_OFFLINE_INCOME_PLACEMENT, [self, payout = std::move(payout)](AdState state) {
-            if (state == AdState::RewardReceived) {
-                payout->PayBonus();
-            } else {
-                payout->PayBase();
-            }
-            if (const std::shared_ptr<OfflineGameController*> now = self.lock(); now && *now) {
-                (*now)->ShowMoneyReceivedEffect();
-            }
-        });
+    controller->_adsController->TryShowRewardedVideo(DOUBLE_OFFLINE_INCOME_PLACEMENT,
+                                                     [self, payout = std::move(payout)](AdState state) {
+                                                         if (state == AdState::RewardReceived) {
+                                                             payout->PayBonus();
+                                                         } else {
+                                                             payout->PayBase();
+                                                         }
+                                                         if (OfflineGameController* now = self.Get()) {
+                                                             now->ShowMoneyReceivedEffect();
+                                                         }
+                                                     });
 }
 
 void OfflineGameController::ShowMoneyReceivedEffect() {
@@ -261,8 +264,7 @@ OfflineGameController::Terms OfflineGameController::CurrentTerms() const {
     if (_termsSource) {
         return _termsSource();
     }
-    const GameBalance* balance = GameBalanceConfig::Main();
-    const GameBalance record = balance != nullptr ? *balance : GameBalance{};
+    const GameBalance& record = GameBalanceConfig::MainOrDefaults();
     return Terms{record.OfflineGameWithManagerHours, record.OfflineModeRewardCoefficient,
                  record.OfflineModeStartDelayMinutes};
 }
@@ -280,11 +282,22 @@ std::shared_ptr<MapToken> OfflineGameController::CurrentMapData() const {
 }
 
 PortfolioManager& OfflineGameController::Portfolio() const {
-    return _portfolio != nullptr ? *_portfolio : PortfolioManager::Instance();
+    return *_portfolio;
 }
 
 float OfflineGameController::LapTime(int speedLevel) {
     return BASE_LAP_SECONDS + static_cast<float>(speedLevel) * LAP_SECONDS_PER_SPEED_LEVEL;
+}
+
+std::chrono::system_clock::duration OfflineGameController::TimeAway(
+    std::chrono::system_clock::time_point now, std::chrono::system_clock::time_point then) {
+    using Duration = std::chrono::system_clock::duration;
+    Duration::rep difference = 0;
+    if (__builtin_sub_overflow(now.time_since_epoch().count(), then.time_since_epoch().count(),
+                               &difference)) {
+        return now > then ? Duration::max() : Duration::min();
+    }
+    return Duration(difference);
 }
 
 double OfflineGameController::PaidSeconds(double awaySeconds, float capHours) {

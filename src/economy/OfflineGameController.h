@@ -8,15 +8,11 @@
 #include <string>
 
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/CallbackList.h"
+#include "engine/reactive/LifetimeToken.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Container;
-class IDeviceClock;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 
@@ -71,9 +67,9 @@ class OfflineGameController : public engine::Component {
     ~OfflineGameController() override;
 
     void InjectDependencies(engine::Container& container) override;
-    // The clock defaults to the system clock and the portfolio to the process-wide one.
+    // The clock defaults to the system clock.
     void Construct(IAdsController& adsController, engine::SignalBus& signalBus, engine::IDeviceClock* clock,
-                   PortfolioManager* portfolio, IGameWindows* windows, LocationsManager* locationsManager);
+                   PortfolioManager& portfolio, IGameWindows* windows, LocationsManager* locationsManager);
     void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
     // The balance numbers; by default the game balance table's.
     void SetTermsSource(std::function<Terms()> source) { _termsSource = std::move(source); }
@@ -85,12 +81,12 @@ class OfflineGameController : public engine::Component {
     void OnApplicationPause(bool isPaused) override;
     void OnApplicationQuit() override;
 
-    bool IsOfflineMode() const { return _isOfflineMode; }
+    [[nodiscard]] bool IsOfflineMode() const { return _isOfflineMode; }
     // Called for every offline payment from now on, while this controller lives.
     [[nodiscard]] engine::Subscription AddPaymentListener(std::function<void(const Payment&)> listener) {
         return _paid.Add(std::move(listener));
     }
-    bool IsApplicationStarted() const { return _isApplicationStarted; }
+    [[nodiscard]] bool IsApplicationStarted() const { return _isApplicationStarted; }
 
     // Seconds per lap at this speed level; not positive from level 200 on.
     static float LapTime(int speedLevel);
@@ -101,6 +97,10 @@ class OfflineGameController : public engine::Component {
     static std::optional<Money> ComputeOfflineIncome(double paidSeconds, int speedLevel, float finishReward,
                                                      int carsLevel, float durabilityValue,
                                                      float rewardCoefficient);
+    // now − then, held at the duration's range: a stored moment centuries off (a damaged save) would
+    // overflow it, and then counts as the longest time away.
+    static std::chrono::system_clock::duration TimeAway(std::chrono::system_clock::time_point now,
+                                                        std::chrono::system_clock::time_point then);
     // The paid seconds: the time away, or the cap (hours × 3600 in single precision) when longer.
     static double PaidSeconds(double awaySeconds, float capHours);
     // "[-][d.]hh:mm:ss[.fffffff]": days only when there are any, the fraction in 100-ns ticks only when
@@ -113,8 +113,8 @@ class OfflineGameController : public engine::Component {
     void GoOffline();
     void TryComeBack();
     void ComeBack();
-    // May run after this component is gone (`self` then holds null): the payout does not need it.
-    static void OnWelcomeBackWindowClosed(const std::weak_ptr<OfflineGameController*>& self,
+    // May run after this component is gone (`self` then yields null): the payout does not need it.
+    static void OnWelcomeBackWindowClosed(const engine::WeakHandle<OfflineGameController>& self,
                                           std::shared_ptr<Payout> payout, bool isDoubled);
     void ShowWelcomeBackWindow(const Money& earned, std::chrono::system_clock::duration away,
                                std::function<void(bool)> onClosed);
@@ -141,7 +141,7 @@ class OfflineGameController : public engine::Component {
     std::weak_ptr<Payout> _pendingPayout;
     engine::CallbackList<const Payment&> _paid;
     // Callbacks handed to windows and videos hold a weak reference: they may outlive this component.
-    std::shared_ptr<OfflineGameController*> _self;
+    engine::LifetimeToken _lifetime;
 };
 
 }  // namespace zrv

@@ -6,12 +6,12 @@
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
 #include "common/AttributionTokens.h"
-#include "common/Signals.h"
 #include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
+#include "common/Signals.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/device/IAttributionService.h"
 #include "engine/signals/SignalBus.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AudioManager.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
@@ -20,13 +20,6 @@
 namespace zrv {
 
 namespace {
-
-// The loaded game balance, or the new-record values when its resource is missing (already logged).
-const GameBalance& CurrentGameBalance() {
-    static const GameBalance defaults;
-    const GameBalance* main = GameBalanceConfig::Main();
-    return main != nullptr ? *main : defaults;
-}
 
 const LocationBalance* FindLocationBalance(const std::string& locationName) {
     LocationsBalanceConfig* config = LocationsBalanceConfig::Instance();
@@ -37,13 +30,13 @@ const LocationBalance* FindLocationBalance(const std::string& locationName) {
 
 UpgradesManager::UpgradesManager(LocationsManager& locations, engine::SignalBus& bus, AudioManager& audio,
                                  engine::IAnalyticsService& analytics,
-                                 engine::IAttributionService& attribution, PortfolioManager* portfolio)
+                                 engine::IAttributionService& attribution, PortfolioManager& portfolio)
     : _locations(locations),
       _bus(bus),
       _audio(audio),
       _analytics(analytics),
       _attribution(attribution),
-      _portfolio(portfolio != nullptr ? *portfolio : PortfolioManager::Instance()) {}
+      _portfolio(portfolio) {}
 
 UpgradesManager::~UpgradesManager() = default;
 
@@ -93,7 +86,7 @@ void UpgradesManager::UpdateValues() {
     _rewardLevel.SetAndForceNotify(map->RewardLevel);
 
     // Subscribers above still saw the previous prices.
-    const GameBalance& balance = CurrentGameBalance();
+    const GameBalance& balance = GameBalanceConfig::MainOrDefaults();
     const float modificatior = GetLocationModificatior(location->LocationName);
     _carPrice = ComputePrice(balance.CarBaseCost, _carsLevel.Value(), balance.CarCoefficient, modificatior,
                              DiscountCoefficient);

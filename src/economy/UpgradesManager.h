@@ -3,15 +3,10 @@
 #include <string>
 #include <tuple>
 
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/ObservableValue.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class SignalBus;
-class IAnalyticsService;
-class IAttributionService;
-}  // namespace engine
 
 namespace zrv {
 
@@ -24,14 +19,13 @@ class PortfolioManager;
 // level of each and buys levels. A container-made service, initialised first of all. Main thread only.
 class UpgradesManager : public engine::IInitializable {
   public:
-    // The portfolio defaults to the process-wide one when not bound.
     using Dependencies =
         std::tuple<LocationsManager&, engine::SignalBus&, AudioManager&, engine::IAnalyticsService&,
-                   engine::IAttributionService&, PortfolioManager*>;
+                   engine::IAttributionService&, PortfolioManager&>;
 
     UpgradesManager(LocationsManager& locations, engine::SignalBus& bus, AudioManager& audio,
                     engine::IAnalyticsService& analytics, engine::IAttributionService& attribution,
-                    PortfolioManager* portfolio);
+                    PortfolioManager& portfolio);
     ~UpgradesManager() override;
     UpgradesManager(const UpgradesManager&) = delete;
     UpgradesManager& operator=(const UpgradesManager&) = delete;

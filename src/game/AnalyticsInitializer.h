@@ -2,9 +2,7 @@
 
 #include <functional>
 
-namespace engine {
-class IAnalyticsService;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 

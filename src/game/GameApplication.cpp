@@ -1,10 +1,11 @@
 #include "game/GameApplication.h"
 
-#include "game/LoadingScene.h"
-#include "game/MainScene.h"
-#include "portfolio/MapToken.h"
+#include <algorithm>
+
+#include "balance/GameBalance.h"
+#include "balance/GameBalanceConfig.h"
 #include "common/NumericsExtensions.h"
-#include "portfolio/PortfolioManager.h"
+#include "economy/ActualGameState.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -14,7 +15,13 @@
 #include "engine/device/SystemDeviceClock.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/device/VirtualDeviceClock.h"
+#include "engine/storage/BoundedFile.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/LoadingScene.h"
+#include "game/MainScene.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 
@@ -48,6 +55,57 @@ GameApplication::GameApplication(engine::Engine& engine, GameLaunchOptions optio
 
 GameApplication::~GameApplication() {
     Shutdown();
+    _engine.Scenes().UnloadActive();
+}
+
+PortfolioManager& GameApplication::Portfolio() {
+    if (!_portfolio) {
+        _portfolio = CreatePortfolio(_engine.GetScheduler(), []() -> engine::SettingsStore& {
+            return engine::SettingsStore::Default();
+        });
+    }
+    return *_portfolio;
+}
+
+std::unique_ptr<PortfolioManager> GameApplication::CreatePortfolio(
+    engine::Scheduler& scheduler, std::function<engine::SettingsStore&()> settings) {
+    PortfolioManager::Dependencies dependencies;
+    dependencies.DataDirectory = engine::DataDirectory::Path();
+    dependencies.Scheduler = &scheduler;
+    dependencies.Settings = std::move(settings);
+    dependencies.Experience = [] {
+        const GameBalance* balance = GameBalanceConfig::Main();
+        const GameBalance record = balance != nullptr ? *balance : GameBalance{};
+        return ExperienceTerms{record.ExperienceBias, record.ExperienceStep};
+    };
+    dependencies.Limits = [] {
+        const GameBalance& balance = GameBalanceConfig::MainOrDefaults();
+        SaveLimits limits;
+        limits.MaxCarsLevel = balance.MaxCarLevels;
+        limits.MaxDurabilityLevel = balance.MaxDurabilityLevels;
+        limits.MaxSpeedLevel = balance.MaxSpeedLevels;
+        limits.MaxRewardLevel = balance.MaxRewardLevels;
+        // The most cars a track shows: the cars maximum with the cars booster running. A save taken
+        // during the booster holds that many.
+        limits.MaxVehiclesPerMap = static_cast<size_t>(std::max(1, balance.MaxCarLevels) +
+                                                       ActualGameState::CARS_BOOSTER_EXTRA_VEHICLES);
+        return limits;
+    };
+    return std::make_unique<PortfolioManager>(std::move(dependencies));
+}
+
+engine::Result<void> GameApplication::CheckDataFilesReadable(const std::filesystem::path& dataDirectory) {
+    const std::filesystem::path files[] = {
+        dataDirectory.string() + PortfolioManager::SAVE_DIRECTORY + PortfolioManager::SAVE_FILE_NAME,
+        dataDirectory / engine::SettingsStore::DEFAULT_FILE_NAME};
+    for (const std::filesystem::path& file : files) {
+        // A cap of 0 opens the file without reading it: only the permission matters here.
+        const engine::FileRead read = engine::BoundedFile::Read(file, 0);
+        if (read.Status == engine::FileReadStatus::AccessDenied) {
+            return engine::Fail(read.Error);
+        }
+    }
+    return {};
 }
 
 void GameApplication::Start() {
@@ -55,7 +113,9 @@ void GameApplication::Start() {
     scenes.RegisterScene(LOADING_SCENE, [this, &scenes](engine::Scene& scene) {
         LoadingScene::Build(scene, _device, scenes, _options.MinimumLoadingSeconds);
     });
-    scenes.RegisterScene(MAIN_SCENE, [this](engine::Scene& scene) { MainScene::Build(scene, _device); });
+    scenes.RegisterScene(MAIN_SCENE, [this](engine::Scene& scene) {
+        MainScene::Build(scene, _engine, _device, Portfolio(), engine::SettingsStore::Default());
+    });
     scenes.LoadSceneNow(LOADING_SCENE);
 }
 
@@ -71,10 +131,10 @@ void GameApplication::FillReport(nlohmann::ordered_json& report) const {
     const engine::Scene* scene = _engine.ActiveScene();
     report["scene"] = scene != nullptr ? scene->Name() : "";
     const LocationsManager* locations = scene != nullptr ? scene->FindComponent<LocationsManager>() : nullptr;
-    if (locations == nullptr) {
+    if (locations == nullptr || !_portfolio) {
         return;
     }
-    PortfolioManager& portfolio = PortfolioManager::Instance();
+    PortfolioManager& portfolio = *_portfolio;
     report["money"] = portfolio.Money().Value().ToString();
     report["money_short"] = NumericsExtensions::ToUIString(portfolio.Money().Value());
     report["level"] = portfolio.Level().Value();

@@ -3,34 +3,37 @@
 #include <memory>
 #include <optional>
 
-#include "game/DeviceServices.h"
-#include "game/GameSceneReferences.h"
 #include "common/Signals.h"
-#include "game/VehicleGameServices.h"
-#include "game/VehicleLocations.h"
+#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
+#include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/time/Scheduler.h"
+#include "game/DeviceServices.h"
+#include "game/GameSceneReferences.h"
+#include "game/VehicleGameServices.h"
+#include "game/VehicleLocations.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
 #include "services/RewardedAdsController.h"
 #include "ui/GameWindows.h"
 #include "ui/UiManager.h"
 #include "ui/hud/HUDController.h"
+#include "ui/tutorial/TutorialController.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "ui/worldspace/FlyOffTextController.h"
 #include "ui/worldspace/FlyOffTextTemplate.h"
 #include "world/LocationsManager.h"
 #include "world/PlayerActionsController.h"
-#include "ui/tutorial/TutorialController.h"
 #include "world/VehicleAI.h"
 #include "world/VehiclePoolsInstaller.h"
 
@@ -45,6 +48,13 @@ void GameInstaller::InstallBindings(engine::Container& container) {
 }
 
 void GameInstaller::BindInstancesAndServices(engine::Container& container) {
+    // The engine the scene runs on, and the parts of it services use.
+    engine::Engine& engine = *_references.Engine;
+    container.BindInstance(engine);
+    container.BindInstance(engine.GetScheduler());
+    container.BindInstance(engine.Pointer());
+    container.BindInstance(engine.Scenes());
+    container.BindInstance(*_references.Settings);
     // Device services of the process, as the platform hands them to the scene.
     DeviceServices& device = *_references.Device;
     container.BindInstance<engine::IDeviceClock>(*device.Clock);
@@ -55,7 +65,7 @@ void GameInstaller::BindInstancesAndServices(engine::Container& container) {
     container.BindInstance<engine::INotificationService>(*device.Notifications);
     container.BindInstance<engine::IAudioBackend>(*device.Audio);
     // The player portfolio lives for the whole process; the scene reaches it through the container.
-    container.BindInstance(PortfolioManager::Instance());
+    container.BindInstance(*_references.Portfolio);
 
     // The scene's single objects.
     container.BindInstance<GameController, IActiveCameraSource>(*_references.GameController);

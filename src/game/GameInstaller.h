@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class Container;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 

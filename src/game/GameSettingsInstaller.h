@@ -1,16 +1,15 @@
 #pragma once
 
-namespace engine {
-class Container;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 
 // The game-settings installer: binds the record of the two rewarded-video identifiers (AdsSettings), read
 // from the shipped settings. Runs before GameInstaller.
-class GameSettingsInstaller {
-  public:
-    static void InstallBindings(engine::Container& container);
-};
+namespace GameSettingsInstaller {
+
+void InstallBindings(engine::Container& container);
+
+}  // namespace GameSettingsInstaller
 
 }  // namespace zrv

@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-class Scene;
-class SceneManager;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 
@@ -11,10 +8,11 @@ struct DeviceServices;
 
 // Builds the loading scene: the loading screen layout with its controller, shown at least
 // `minimumSeconds`.
-class LoadingScene {
-  public:
-    static void Build(engine::Scene& scene, DeviceServices& device, engine::SceneManager& scenes,
-                      float minimumSeconds = 0.0f);
-};
+namespace LoadingScene {
+
+void Build(engine::Scene& scene, DeviceServices& device, engine::SceneManager& scenes,
+           float minimumSeconds = 0.0f);
+
+}  // namespace LoadingScene
 
 }  // namespace zrv

@@ -3,15 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class IAnalyticsService;
-class Image;
-class SceneManager;
-class Text;
-struct SceneLoadOperation;
-}  // namespace engine
 
 namespace zrv {
 

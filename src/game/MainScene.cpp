@@ -4,10 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "game/DeviceServices.h"
-#include "game/GameInstaller.h"
-#include "game/GameSceneReferences.h"
-#include "game/GameSettingsInstaller.h"
 #include "economy/ActualGameState.h"
 #include "economy/GameController.h"
 #include "economy/OfflineGameController.h"
@@ -19,6 +15,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "game/DeviceServices.h"
+#include "game/GameInstaller.h"
+#include "game/GameSceneReferences.h"
+#include "game/GameSettingsInstaller.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
 #include "services/NotificationsController.h"
@@ -34,6 +34,16 @@ namespace {
 constexpr int HUD_CANVAS_SORT_ORDER = 0;
 constexpr int WINDOWS_CANVAS_SORT_ORDER = 10;
 
+// A screen-space canvas over the whole window, laid out for a 1080 x 1920 portrait screen.
+engine::GameObject& CreateScreenCanvas(engine::Scene& scene, const char* name, int sortOrder) {
+    engine::GameObject& canvas = scene.CreateObject(name);
+    engine::Canvas& canvasWidget = canvas.AddComponent<engine::Canvas>();
+    canvasWidget.SetReferenceResolution(engine::Vector2(1080.0f, 1920.0f));
+    canvasWidget.SetSortOrder(sortOrder);
+    canvas.AddComponent<engine::RectTransform>().Stretch();
+    return canvas;
+}
+
 void BuildAudio(engine::Scene& scene, GameSceneReferences& references) {
     AudioManager& audio = scene.CreateObject("AudioManager").AddComponent<AudioManager>();
     const engine::AudioClipLibrary clips = engine::AudioClipLibrary::Load();
@@ -47,11 +57,7 @@ void BuildAudio(engine::Scene& scene, GameSceneReferences& references) {
 }
 
 void BuildWindows(engine::Scene& scene, GameSceneReferences& references) {
-    engine::GameObject& canvas = scene.CreateObject("WindowsCanvas");
-    engine::Canvas& canvasWidget = canvas.AddComponent<engine::Canvas>();
-    canvasWidget.SetReferenceResolution(engine::Vector2(1080.0f, 1920.0f));
-    canvasWidget.SetSortOrder(WINDOWS_CANVAS_SORT_ORDER);
-    canvas.AddComponent<engine::RectTransform>().Stretch();
+    engine::GameObject& canvas = CreateScreenCanvas(scene, "WindowsCanvas", WINDOWS_CANVAS_SORT_ORDER);
     std::vector<engine::GameObject*> layers;
     for (const char* name : {"BottomCanvas", "TopCanvas"}) {
         engine::GameObject& layer = scene.CreateObject(name, &canvas);
@@ -66,11 +72,7 @@ void BuildWindows(engine::Scene& scene, GameSceneReferences& references) {
 
 // The heads-up display on a screen-space canvas of its own, drawn below the windows.
 void BuildHud(engine::Scene& scene, GameSceneReferences& references) {
-    engine::GameObject& canvas = scene.CreateObject("HUDCanvas");
-    engine::Canvas& canvasWidget = canvas.AddComponent<engine::Canvas>();
-    canvasWidget.SetReferenceResolution(engine::Vector2(1080.0f, 1920.0f));
-    canvasWidget.SetSortOrder(HUD_CANVAS_SORT_ORDER);
-    canvas.AddComponent<engine::RectTransform>().Stretch();
+    engine::GameObject& canvas = CreateScreenCanvas(scene, "HUDCanvas", HUD_CANVAS_SORT_ORDER);
     // Without its layout (an error line already said why) the HUD is an empty object that reports what it
     // lacks and stays inert.
     std::optional<engine::Template> layout = engine::UiLayoutLoader::Load("HUD");
@@ -81,9 +83,13 @@ void BuildHud(engine::Scene& scene, GameSceneReferences& references) {
 
 }  // namespace
 
-void MainScene::Build(engine::Scene& scene, DeviceServices& device) {
+void MainScene::Build(engine::Scene& scene, engine::Engine& engine, DeviceServices& device,
+                      PortfolioManager& portfolio, engine::SettingsStore& settings) {
     auto references = std::make_shared<GameSceneReferences>();
+    references->Engine = &engine;
     references->Device = &device;
+    references->Portfolio = &portfolio;
+    references->Settings = &settings;
     scene.Keep(references);
 
     // The scene's single objects, as the scene description places them.

@@ -14,7 +14,8 @@ namespace zrv {
 struct MapToken {
     // The location's name; the key of the record.
     std::string MapName;
-    // Upgrade levels. A record read from a file without the key holds 0; a new record starts at 1.
+    // Upgrade levels. A new record, and one read from a file without the key, starts at 1; a default-made
+    // token holds 0.
     int RewardLevel = 0;
     int CarsLevel = 0;
     int DurabilityLevel = 0;

@@ -3,17 +3,17 @@
 #include <cassert>
 #include <ctime>
 #include <limits>
+#include <ratio>
 #include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "balance/GameBalance.h"
-#include "balance/GameBalanceConfig.h"
-#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/DirectoryLock.h"
+#include "engine/storage/BoundedFile.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Scheduler.h"
 
@@ -27,11 +27,6 @@ constexpr int64_t UNIX_EPOCH_TICKS = 621'355'968'000'000'000LL;
 constexpr uint64_t TICKS_MASK = (uint64_t{1} << 62) - 1;
 constexpr uint64_t LOCAL_TIME_MARKER = uint64_t{1} << 63;
 using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
-
-std::unique_ptr<PortfolioManager>& ProcessInstance() {
-    static std::unique_ptr<PortfolioManager> instance;
-    return instance;
-}
 
 int ClampToInt(int64_t value) {
     if (value > std::numeric_limits<int>::max()) {
@@ -64,16 +59,32 @@ PortfolioManager::PortfolioManager(Dependencies dependencies)
         _dependencies.Clock = [] { return std::chrono::system_clock::now(); };
     }
     if (!_dependencies.WriteFile) {
-        _dependencies.WriteFile = [](const fs::path& path, std::string_view contents, std::string* error) {
-            return engine::AtomicFile::Write(path, contents, error);
+        _dependencies.WriteFile = [](const fs::path& path, std::string_view contents) {
+            return engine::AtomicFile::Write(path, contents);
+        };
+    }
+    if (!_dependencies.ReadFile) {
+        _dependencies.ReadFile = [](const fs::path& path) {
+            return engine::BoundedFile::Read(path, GameSave::MAX_FILE_BYTES);
         };
     }
     ReadSaveFile();
+    // A restart within the interval takes no new backup: the newest one's age counts.
+    std::error_code ec;
+    const fs::file_time_type newest = fs::last_write_time(BackupFilePath(1), ec);
+    if (!ec) {
+        _lastBackupAt = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::file_clock::to_sys(newest));
+    }
     _autosave = _dependencies.Scheduler->Every(AUTOSAVE_INTERVAL_SECONDS, [this] { Save(); });
 }
 
 PortfolioManager::~PortfolioManager() {
     _autosave.Dispose();
+    FinishSaves();
+}
+
+void PortfolioManager::FinishSaves() {
     // A request waiting for the running save (the quit's, behind an autosave) is still written.
     const bool isRequestPending = _deferredSave.IsActive();
     _deferredSave.Dispose();
@@ -82,29 +93,6 @@ PortfolioManager::~PortfolioManager() {
         StartSaveThread();
         WaitForSave();
     }
-}
-
-PortfolioManager& PortfolioManager::Instance() {
-    std::unique_ptr<PortfolioManager>& instance = ProcessInstance();
-    if (!instance) {
-        // The log must outlive the portfolio: its destructor may wait for a save thread that logs.
-        engine::Log::IsStderrEnabled();
-        Dependencies dependencies;
-        dependencies.DataDirectory = engine::DataDirectory::Path();
-        dependencies.Scheduler = &engine::Engine::Instance().GetScheduler();
-        dependencies.Settings = []() -> engine::SettingsStore& { return engine::SettingsStore::Default(); };
-        dependencies.Experience = [] {
-            const GameBalance* balance = GameBalanceConfig::Main();
-            const GameBalance record = balance != nullptr ? *balance : GameBalance{};
-            return ExperienceTerms{record.ExperienceBias, record.ExperienceStep};
-        };
-        instance = std::make_unique<PortfolioManager>(std::move(dependencies));
-    }
-    return *instance;
-}
-
-void PortfolioManager::ResetInstance() {
-    ProcessInstance().reset();
 }
 
 std::shared_ptr<MapToken> PortfolioManager::GetMapData(std::string_view mapName) const {
@@ -153,6 +141,9 @@ void PortfolioManager::LevelUp() {
 }
 
 void PortfolioManager::Save() {
+    if (_isSavingRefused) {
+        return;  // said once, when the file could not be read
+    }
     if (IsSaving()) {
         // One retry pending is enough: it takes its snapshot when it runs, so it carries every request.
         if (!_deferredSave.IsActive()) {
@@ -170,32 +161,74 @@ void PortfolioManager::StartSaveThread() {
     if (_saveThread.joinable()) {
         _saveThread.join();  // finished: IsSaving() is false
     }
+    if (_isSavingRefused) {
+        return;
+    }
     _saveStartedAt = std::chrono::steady_clock::now();
     GameSaveData snapshot = Snapshot();
+    const bool isBackupDue = IsBackupDue();
     // Logged before the thread starts so that it always precedes the thread's own line.
-    engine::Log::Info("Game is saving...");
+    engine::Log::Debug("Game is saving...");
     _isSaving.store(true, std::memory_order_release);
     try {
-        _saveThread = std::thread([this, snapshot = std::move(snapshot)] {
-            WriteOnSaveThread(snapshot);
+        _saveThread = std::thread([this, snapshot = std::move(snapshot), isBackupDue] {
+            WriteOnSaveThread(snapshot, isBackupDue);
             _isSaving.store(false, std::memory_order_release);
         });
     } catch (const std::system_error& e) {
+        _failedSaves.fetch_add(1, std::memory_order_acq_rel);
+        _isLastSaveFailed.store(true, std::memory_order_release);
         _isSaving.store(false, std::memory_order_release);
         engine::Log::Error("Game save failed: cannot start the save thread: {}", e.what());
     }
 }
 
-void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot) {
+bool PortfolioManager::IsBackupDue() {
+    const std::chrono::system_clock::time_point now = _dependencies.Clock();
+    // A clock set back counts as due once, so that it cannot hold the backups still for long.
+    if (_lastBackupAt && now >= *_lastBackupAt && now - *_lastBackupAt < BACKUP_INTERVAL) {
+        return false;
+    }
+    _lastBackupAt = now;
+    return true;
+}
+
+void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot, bool isBackupDue) {
     const std::string text = GameSave::Serialize(snapshot);
-    std::string error;
-    if (!_dependencies.WriteFile(_saveFile, text, &error)) {
-        engine::Log::Error("Game save failed: {}", error);
+    if (const engine::Result<void> written = _dependencies.WriteFile(_saveFile, text); !written) {
+        _failedSaves.fetch_add(1, std::memory_order_acq_rel);
+        _isLastSaveFailed.store(true, std::memory_order_release);
+        engine::Log::Error("Game save failed: {}", written.Error());
         return;
     }
+    _isLastSaveFailed.store(false, std::memory_order_release);
+    // Only a save that was written becomes a backup: every backup is a whole file this game wrote.
+    if (isBackupDue) {
+        RotateBackups(text);
+    }
     const auto elapsed = std::chrono::steady_clock::now() - _saveStartedAt;
-    engine::Log::Info("Game saved. Time taken: {} milliseconds.",
-                      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    engine::Log::Debug("Game saved. Time taken: {} milliseconds.",
+                       std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void PortfolioManager::RotateBackups(std::string_view text) {
+    for (int n = BACKUP_COUNT; n > 1; --n) {
+        std::error_code ec;
+        if (fs::exists(BackupFilePath(n - 1), ec)) {
+            fs::rename(BackupFilePath(n - 1), BackupFilePath(n), ec);
+            if (ec) {
+                engine::Log::Error("Game save backup {} cannot be moved on: {}",
+                                   BackupFilePath(n - 1).string(), ec.message());
+            }
+        }
+    }
+    if (const engine::Result<void> written = engine::AtomicFile::Write(BackupFilePath(1), text); !written) {
+        engine::Log::Error("Game save backup failed: {}", written.Error());
+    }
+}
+
+fs::path PortfolioManager::BackupFilePath(int n) const {
+    return _saveFile.string() + "." + std::to_string(n);
 }
 
 void PortfolioManager::WaitForSave() {
@@ -226,6 +259,11 @@ void PortfolioManager::ClearGameSave() {
     if (ec) {
         engine::Log::Error("Cannot delete the game save {}: {}", _saveFile.string(), ec.message());
     }
+    // A new game has no earlier saves to fall back on.
+    for (int n = 1; n <= BACKUP_COUNT; ++n) {
+        fs::remove(BackupFilePath(n), ec);
+    }
+    _lastBackupAt.reset();
     _money.Set(zrv::Money(0));
     _level.Set(1);
     _experience.Set(0);
@@ -241,60 +279,144 @@ void PortfolioManager::ClearGameSave() {
 }
 
 void PortfolioManager::ReadSaveFile() {
-    RemoveStaleTemporaryFiles();
+    // Only the one game of the data directory may decide that a temporary file is stale: another
+    // game's may be a save in progress.
+    if (engine::DirectoryLock::IsHeld(_dependencies.DataDirectory)) {
+        RemoveStaleTemporaryFiles();
+    }
     _maps.clear();
-    std::error_code ec;
-    if (!fs::exists(_saveFile, ec)) {
-        _level.Set(1);
+    _isSavingRefused = false;
+    _level.Set(1);
+    const engine::FileRead file = _dependencies.ReadFile(_saveFile);
+    if (file.Status == engine::FileReadStatus::Missing) {
         return;
     }
-    const std::optional<std::string> text = engine::AtomicFile::Read(_saveFile);
-    if (text && text->empty()) {
-        _level.Set(1);
+    if (file.Status == engine::FileReadStatus::AccessDenied) {
+        // Not damage: the player's file, unread. Writing over it would lose it for good.
+        _isSavingRefused = true;
+        engine::Log::Error("Game save cannot be read ({}); it is left as it is and this game is not saved.",
+                           file.Error);
         return;
     }
-    std::string error = "the file cannot be read";
-    const std::optional<GameSaveData> data = text ? GameSave::TryParse(*text, &error) : std::nullopt;
-    if (!data) {
-        KeepCorruptFileAside(error);
-        _level.Set(1);
+    const SaveLimits limits = _dependencies.Limits ? _dependencies.Limits() : SaveLimits{};
+    if (file.IsRead() && file.Text.empty()) {
+        // A new game, as ever; but the game never writes an empty save, so one beside backups lost its
+        // contents.
+        LoadNewestBackup(limits, "it is empty", std::nullopt);
         return;
     }
-    _money.Set(*zrv::Money::TryParse(data->Money));  // the reader checked it
-    _level.Set(data->Level < 2 ? 1 : data->Level);
-    _experience.Set(data->Experience);
-    _offlineModeStartTime = data->OfflineModeStartTime;
-    _lastOpenedLocation = data->LastOpenedLocation;
-    _maps.reserve(data->Maps.size());
-    for (const MapToken& map : data->Maps) {
-        _maps.push_back(std::make_shared<MapToken>(map));
+    engine::Result<GameSaveRead> read =
+        file.IsRead() ? GameSave::Read(file.Text, limits) : engine::Fail(file.Error);
+    if (!read) {
+        const std::optional<fs::path> aside = KeepCorruptFileAside(read.Error());
+        if (!LoadNewestBackup(limits, read.Error(), aside)) {
+            engine::Log::Error("Game save cannot be read ({}); {} and started a new game.", read.Error(),
+                               aside ? "kept it as " + aside->string() : std::string("it stays where it is"));
+        }
+        return;
     }
+    const std::vector<std::string>& repairs = read.Value().Repairs;
+    if (!repairs.empty()) {
+        for (const std::string& repair : repairs) {
+            engine::Log::Error("Game save: {}.", repair);
+        }
+        const std::optional<fs::path> copy = KeepCopyAside(file.Text);
+        if (copy) {
+            engine::Log::Error("Game save mended; the file as it was is kept as {}.", copy->string());
+        }
+    }
+    Apply(read.Value().Data);
     engine::Log::Info("Game save has been loaded.");
 }
 
-void PortfolioManager::KeepCorruptFileAside(const std::string& reason) {
-    const std::string stem = _saveFile.string() + ".corrupt-" + UtcStamp(_dependencies.Clock());
-    fs::path backup = stem;
-    std::error_code ec;
-    for (int n = 2; fs::exists(backup, ec); ++n) {
-        backup = stem + "-" + std::to_string(n);
+void PortfolioManager::Apply(const GameSaveData& data) {
+    _money.Set(*zrv::Money::TryParse(data.Money));  // the reader checked it
+    _level.Set(data.Level < 2 ? 1 : data.Level);
+    _experience.Set(data.Experience);
+    _offlineModeStartTime = data.OfflineModeStartTime;
+    _lastOpenedLocation = data.LastOpenedLocation;
+    _maps.reserve(data.Maps.size());
+    for (const MapToken& map : data.Maps) {
+        _maps.push_back(std::make_shared<MapToken>(map));
     }
+}
+
+bool PortfolioManager::LoadNewestBackup(const SaveLimits& limits, const std::string& reason,
+                                        const std::optional<fs::path>& aside) {
+    for (int n = 1; n <= BACKUP_COUNT; ++n) {
+        const fs::path backup = BackupFilePath(n);
+        const engine::FileRead file = _dependencies.ReadFile(backup);
+        if (file.Status == engine::FileReadStatus::Missing) {
+            continue;
+        }
+        engine::Result<GameSaveRead> read =
+            file.IsRead() ? GameSave::Read(file.Text, limits) : engine::Fail(file.Error);
+        if (!read) {
+            engine::Log::Error("Game save backup {} cannot be read either ({}).", backup.string(),
+                               read.Error());
+            continue;
+        }
+        for (const std::string& repair : read.Value().Repairs) {
+            engine::Log::Error("Game save backup {}: {}.", backup.string(), repair);
+        }
+        engine::Log::Error("Game save cannot be read ({}); {}loaded the backup {}.", reason,
+                           aside ? "kept it as " + aside->string() + " and " : std::string(),
+                           backup.string());
+        Apply(read.Value().Data);
+        engine::Log::Info("Game save has been loaded from {}.", backup.string());
+        return true;
+    }
+    return false;
+}
+
+fs::path PortfolioManager::FreeCorruptName() const {
+    const std::string stem = _saveFile.string() + ".corrupt-" + UtcStamp(_dependencies.Clock());
+    fs::path name = stem;
+    std::error_code ec;
+    for (int n = 2; fs::exists(name, ec) || fs::is_symlink(name, ec); ++n) {
+        name = stem + "-" + std::to_string(n);
+    }
+    return name;
+}
+
+std::optional<fs::path> PortfolioManager::KeepCorruptFileAside(const std::string& reason) {
+    const fs::path backup = FreeCorruptName();
+    std::error_code ec;
     fs::rename(_saveFile, backup, ec);
     if (ec) {
-        engine::Log::Error("Game save cannot be read ({}) nor kept aside ({}); starting a new game.", reason,
-                           ec.message());
-        return;
+        engine::Log::Error("Game save cannot be read ({}) nor kept aside ({}).", reason, ec.message());
+        return std::nullopt;
     }
-    engine::Log::Error("Game save cannot be read ({}); kept it as {} and started a new game.", reason,
-                       backup.string());
+    return backup;
+}
+
+std::optional<fs::path> PortfolioManager::KeepCopyAside(std::string_view text) {
+    const fs::path copy = FreeCorruptName();
+    if (const engine::Result<void> written = engine::AtomicFile::Write(copy, text); !written) {
+        engine::Log::Error("Game save mended, but the file as it was cannot be kept aside: {}",
+                           written.Error());
+        return std::nullopt;
+    }
+    return copy;
 }
 
 void PortfolioManager::RemoveStaleTemporaryFiles() {
     // A write cut short by a crash leaves its temporary file behind; no save runs at this point.
-    const std::string prefix = _saveFile.filename().string() + ".tmp.";
+    const std::string save = _saveFile.filename().string();
+    const auto isTemporary = [&save](const std::string& name) {
+        if (name.starts_with(save + ".tmp.")) {
+            return true;
+        }
+        for (int n = 1; n <= BACKUP_COUNT; ++n) {
+            if (name.starts_with(save + "." + std::to_string(n) + ".tmp.")) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::error_code ec;
     for (fs::directory_iterator it(_saveDirectory, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().string().starts_with(prefix)) {
+        if (isTemporary(it->path().filename().string())) {
             std::error_code removeError;
             fs::remove(it->path(), removeError);
         }
@@ -362,9 +484,15 @@ std::optional<std::chrono::system_clock::time_point> PortfolioManager::DecodeOff
     using Clock = std::chrono::system_clock;
     const int64_t sinceUnix =
         static_cast<int64_t>(static_cast<uint64_t>(value) & TICKS_MASK) - UNIX_EPOCH_TICKS;
-    // Clamp to what the clock can hold before converting (its unit may be finer than a tick).
-    const int64_t lowest = std::chrono::ceil<Ticks>(Clock::time_point::min().time_since_epoch()).count();
-    const int64_t highest = std::chrono::floor<Ticks>(Clock::time_point::max().time_since_epoch()).count();
+    // Clamp to what the clock can hold before converting when its unit is finer than a tick (GCC's
+    // library counts nanoseconds). A coarser clock (LLVM's counts microseconds) holds every tick count,
+    // and its range in ticks would not fit the integer.
+    int64_t lowest = std::numeric_limits<int64_t>::min();
+    int64_t highest = std::numeric_limits<int64_t>::max();
+    if constexpr (std::ratio_less_equal_v<Clock::period, Ticks::period>) {
+        lowest = std::chrono::ceil<Ticks>(Clock::time_point::min().time_since_epoch()).count();
+        highest = std::chrono::floor<Ticks>(Clock::time_point::max().time_since_epoch()).count();
+    }
     const int64_t clamped = sinceUnix < lowest ? lowest : (sinceUnix > highest ? highest : sinceUnix);
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ticks(clamped)));
 }

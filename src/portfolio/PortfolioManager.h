@@ -12,16 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "portfolio/GameSave.h"
-#include "portfolio/MapToken.h"
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
+#include "engine/core/Result.h"
 #include "engine/reactive/ObservableValue.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class Scheduler;
-class SettingsStore;
-}  // namespace engine
+#include "engine/storage/FileRead.h"
+#include "portfolio/GameSave.h"
+#include "portfolio/MapToken.h"
 
 namespace zrv {
 
@@ -34,7 +32,9 @@ struct ExperienceTerms {
 // The player's progress: money, experience, level, the per-location records, the moment the game went
 // offline and the last location shown, plus a few flags kept in the settings store. Reads the save file
 // once when it is set up, saves on request and every 15 s of game time, and writes the file on a
-// background thread from a snapshot taken on the main thread.
+// background thread from a snapshot taken on the main thread. Keeps the last three saves it wrote as
+// "game.save.1" (newest) to ".3", taking a new one at most every BACKUP_INTERVAL of wall time, and loads
+// the newest that reads when the save itself cannot be read.
 //
 // Threading: every member is main-thread only. The save thread touches only its snapshot, the save file
 // and the save's start time; a new save never starts while one runs, so there is one writer at a time.
@@ -43,6 +43,8 @@ class PortfolioManager {
     static constexpr const char* SAVE_DIRECTORY = "/saves";
     static constexpr const char* SAVE_FILE_NAME = "/game.save";
     static constexpr float AUTOSAVE_INTERVAL_SECONDS = 15.0f;
+    static constexpr int BACKUP_COUNT = 3;
+    static constexpr std::chrono::minutes BACKUP_INTERVAL{5};
 
     static constexpr const char* IS_PLAYER_RATED_GAME_KEY = "zrv_is_game_rated";
     static constexpr const char* LAST_RATE_US_LEVEL_KEY = "zrv_last_rate_us_level";
@@ -52,9 +54,11 @@ class PortfolioManager {
 
     // Writes a whole file; the default replaces it atomically (engine::AtomicFile::Write).
     using FileWriter =
-        std::function<bool(const std::filesystem::path& path, std::string_view contents, std::string* error)>;
+        std::function<engine::Result<void>(const std::filesystem::path& path, std::string_view contents)>;
+    // Reads a whole file; the default reads a regular file of at most GameSave::MAX_FILE_BYTES.
+    using FileReader = std::function<engine::FileRead(const std::filesystem::path& path)>;
 
-    // What a portfolio runs on. The process instance fills these from the engine and the game balance.
+    // What a portfolio runs on. The game application fills these from the engine and the game balance.
     struct Dependencies {
         std::filesystem::path DataDirectory;
         // Runs the autosave timer and the deferred save requests; must outlive the portfolio.
@@ -65,8 +69,14 @@ class PortfolioManager {
         std::function<ExperienceTerms()> Experience;
         // Wall clock, for the names of kept-aside save files. Defaults to the system clock.
         std::function<std::chrono::system_clock::time_point()> Clock;
-        // Defaults to the atomic replace.
+        // Defaults to the atomic replace. Used for the save file; backups and kept-aside copies are
+        // written directly.
         FileWriter WriteFile;
+        // Defaults to engine::BoundedFile.
+        FileReader ReadFile;
+        // What a save may hold (upgrade maxima, vehicles per track); asked once per load. Unset: levels
+        // are only kept at 1 or more, and vehicles are not capped.
+        std::function<SaveLimits()> Limits;
     };
 
     // Sets up: reads the save file and starts the autosave.
@@ -75,13 +85,6 @@ class PortfolioManager {
     ~PortfolioManager();
     PortfolioManager(const PortfolioManager&) = delete;
     PortfolioManager& operator=(const PortfolioManager&) = delete;
-
-    // The process-wide portfolio, set up on first use in the data directory, on the current engine's
-    // scheduler and the settings store. Lives for the rest of the process, scene reloads included.
-    static PortfolioManager& Instance();
-    // Waits for a running save and drops the process-wide portfolio; the next Instance() sets up again.
-    // For tests and tools that replace the engine or the data directory.
-    static void ResetInstance();
 
     // The balance; notifies only on change.
     engine::ObservableValue<zrv::Money>& Money() { return _money; }
@@ -112,14 +115,21 @@ class PortfolioManager {
     // Needs a full bar: takes it from Experience, adds a level and saves. Otherwise logs an error.
     void LevelUp();
 
-    // Requests a save and returns at once. While a save runs the request is retried on the next frames
-    // and performed once after it finished (requests made meanwhile share that one save); a request still
-    // waiting when the portfolio goes is written before it does.
+    // Requests a save and returns at once; does nothing while saving is refused. While a save runs the
+    // request is retried on the next frames and performed once after it finished (requests made meanwhile
+    // share that one save); a request still waiting when the portfolio goes is written before it does.
     void Save();
     // True while the save thread writes.
-    bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsSaving() const { return _isSaving.load(std::memory_order_acquire); }
+    // Saves that could not be written since set-up; whether the latest one was among them (the progress
+    // on disk is then older than the game's). Read them after WaitForSave for a settled answer.
+    [[nodiscard]] int FailedSaves() const { return _failedSaves.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsLastSaveFailed() const { return _isLastSaveFailed.load(std::memory_order_acquire); }
     // Blocks until the running save (if any) has finished.
     void WaitForSave();
+    // Blocks until the running save has finished and a request still waiting for it is written too: the
+    // last state asked for is then on disk, or FailedSaves says it is not.
+    void FinishSaves();
     // The state a save would write now.
     GameSaveData Snapshot() const;
 
@@ -129,17 +139,22 @@ class PortfolioManager {
 
     // Full path of the save file.
     const std::filesystem::path& SaveFilePath() const { return _saveFile; }
+    // Backup `n` (1 is the newest, up to BACKUP_COUNT): "game.save.n".
+    std::filesystem::path BackupFilePath(int n) const;
+    // True when the save file exists but may not be read (its permissions): it is left alone and this
+    // portfolio never writes over it. Front ends refuse to start before it comes to this.
+    [[nodiscard]] bool IsSavingRefused() const { return _isSavingRefused; }
 
     // The settings-backed flags. Writes are not flushed; the store persists them at its own pace.
-    bool IsPlayerRatedGame() const;
+    [[nodiscard]] bool IsPlayerRatedGame() const;
     void SetIsPlayerRatedGame(bool value);
     int LastRateUsLevel() const;
     void SetLastRateUsLevel(int value);
     int LastRate() const;
     void SetLastRate(int value);
-    bool CarEverBoosted() const;
+    [[nodiscard]] bool CarEverBoosted() const;
     void SetCarEverBoosted(bool value);
-    bool CarEverRescued() const;
+    [[nodiscard]] bool CarEverRescued() const;
     void SetCarEverRescued(bool value);
 
     // OfflineModeStartTime's form: 100-ns ticks since 0001-01-01 00:00 UTC in bits 0 to 61, bit 63 set
@@ -151,11 +166,20 @@ class PortfolioManager {
 
   private:
     void ReadSaveFile();
-    void KeepCorruptFileAside(const std::string& reason);
+    void Apply(const GameSaveData& data);
+    // Renames the save to a free "game.save.corrupt-<stamp>" name; none (logged) when it cannot.
+    std::optional<std::filesystem::path> KeepCorruptFileAside(const std::string& reason);
+    // Writes `text` (the save's bytes) to a free "game.save.corrupt-<stamp>" name; none when it cannot.
+    std::optional<std::filesystem::path> KeepCopyAside(std::string_view text);
+    std::filesystem::path FreeCorruptName() const;
+    bool LoadNewestBackup(const SaveLimits& limits, const std::string& reason,
+                          const std::optional<std::filesystem::path>& aside);
     void RemoveStaleTemporaryFiles();
     void StartSaveThread();
-    void WriteOnSaveThread(const GameSaveData& snapshot);
-    bool ReadFlag(const char* key) const;
+    [[nodiscard]] bool IsBackupDue();
+    void WriteOnSaveThread(const GameSaveData& snapshot, bool isBackupDue);
+    void RotateBackups(std::string_view text);
+    [[nodiscard]] bool ReadFlag(const char* key) const;
 
     Dependencies _dependencies;
     std::filesystem::path _saveDirectory;
@@ -168,8 +192,14 @@ class PortfolioManager {
     std::string _lastOpenedLocation;
     std::vector<std::shared_ptr<MapToken>> _maps;
 
+    bool _isSavingRefused = false;
+    // When the newest backup was taken (main thread); none before the first.
+    std::optional<std::chrono::system_clock::time_point> _lastBackupAt;
+
     std::thread _saveThread;
     std::atomic<bool> _isSaving{false};
+    std::atomic<int> _failedSaves{0};
+    std::atomic<bool> _isLastSaveFailed{false};
     // Set on the main thread before the thread starts, read by the thread when it has written.
     std::chrono::steady_clock::time_point _saveStartedAt;
     engine::Subscription _deferredSave;

@@ -9,29 +9,23 @@
 
 namespace zrv {
 
-AdsSettings AdsSettings::Parse(const std::string& text, std::string* error) {
+engine::Result<AdsSettings> AdsSettings::Parse(const std::string& text) {
     // Parsed without exceptions: a parser message could quote the key.
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    const auto fail = [error](const char* reason) {
-        if (error != nullptr) {
-            *error = reason;
-        }
-        return AdsSettings{};
-    };
     if (json.is_discarded() || !json.is_object()) {
-        return fail("not a JSON object");
+        return engine::Fail("not a JSON object");
     }
     const auto ids = json.find("PluginsIds");
     if (ids == json.end() || !ids->is_object()) {
-        return fail("no \"PluginsIds\" object");
+        return engine::Fail("no \"PluginsIds\" object");
     }
     const auto key = ids->find("AdServiceKey");
     const auto unit = ids->find("RewardedAdUnitId");
     if (key == ids->end() || !key->is_string() || key->get<std::string>().empty()) {
-        return fail("\"AdServiceKey\" is missing or empty");
+        return engine::Fail("\"AdServiceKey\" is missing or empty");
     }
     if (unit == ids->end() || !unit->is_string() || unit->get<std::string>().empty()) {
-        return fail("\"RewardedAdUnitId\" is missing or empty");
+        return engine::Fail("\"RewardedAdUnitId\" is missing or empty");
     }
     return AdsSettings{key->get<std::string>(), unit->get<std::string>()};
 }
@@ -42,12 +36,13 @@ AdsSettings AdsSettings::Load() {
         engine::Log::Error("Game settings ({}) are missing; rewarded videos are unavailable.", RESOURCE);
         return {};
     }
-    std::string error;
-    AdsSettings settings = Parse(*text, &error);
-    if (!error.empty()) {
-        engine::Log::Error("Game settings ({}): {}; rewarded videos are unavailable.", RESOURCE, error);
+    engine::Result<AdsSettings> settings = Parse(*text);
+    if (!settings) {
+        engine::Log::Error("Game settings ({}): {}; rewarded videos are unavailable.", RESOURCE,
+                           settings.Error());
+        return {};
     }
-    return settings;
+    return std::move(settings).Value();
 }
 
 }  // namespace zrv

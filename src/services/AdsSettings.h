@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace zrv {
 
 // The two identifiers of the rewarded-video service, from the shipped game settings
@@ -15,8 +17,8 @@ struct AdsSettings {
     // Reads the shipped settings. A missing or malformed file, or a missing identifier, is logged (without
     // any value from the file) and gives empty identifiers: rewarded videos then stay unavailable.
     static AdsSettings Load();
-    // The same from a text (tests); `error` receives the reason when something is missing.
-    static AdsSettings Parse(const std::string& text, std::string* error);
+    // The same from a text (tests); fails with the reason (never a value) when something is missing.
+    static engine::Result<AdsSettings> Parse(const std::string& text);
 };
 
 }  // namespace zrv

@@ -2,15 +2,11 @@
 
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
 #include "services/SoundType.h"
 #include "world/ILocationMusic.h"
-
-namespace engine {
-class Container;
-class IAudioBackend;
-}  // namespace engine
 
 namespace zrv {
 
@@ -39,10 +35,10 @@ class AudioManager : public engine::Component, public ILocationMusic {
     // for an unknown location name) starts nothing and leaves the music channel as it is.
     void PlayLocationMusic(int32_t locationNumber) override;
 
-    bool IsSoundsEnabled() const { return _isSoundsEnabled; }
+    [[nodiscard]] bool IsSoundsEnabled() const { return _isSoundsEnabled; }
     // The scene's start value; GameEffects replaces it with the stored setting.
     void SetIsSoundsEnabled(bool value) { _isSoundsEnabled = value; }
-    bool IsMusicEnabled() const { return _isMusicEnabled; }
+    [[nodiscard]] bool IsMusicEnabled() const { return _isMusicEnabled; }
     // Stops the music, then stores the value; never starts music itself.
     void SetIsMusicEnabled(bool value);
 

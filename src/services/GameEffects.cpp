@@ -26,10 +26,10 @@ void GameEffects::InjectDependencies(engine::Container& container) {
 }
 
 void GameEffects::Construct(AudioManager& audio, LocationsManager& locations,
-                            engine::SettingsStore* settings) {
+                            engine::SettingsStore& settings) {
     _audio = &audio;
     _locations = &locations;
-    _settings = settings != nullptr ? settings : &engine::SettingsStore::Default();
+    _settings = &settings;
 }
 
 void GameEffects::Awake() {

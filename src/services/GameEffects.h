@@ -1,11 +1,7 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Container;
-class SettingsStore;
-}  // namespace engine
 
 namespace zrv {
 
@@ -22,8 +18,7 @@ class GameEffects : public engine::Component {
     static constexpr const char* VIBRATION_ENABLED_KEY = "ZRV_VIBRATION_ENABLED";
 
     void InjectDependencies(engine::Container& container) override;
-    // The settings store defaults to the process-wide one when not bound.
-    void Construct(AudioManager& audio, LocationsManager& locations, engine::SettingsStore* settings);
+    void Construct(AudioManager& audio, LocationsManager& locations, engine::SettingsStore& settings);
 
     // Reads and applies the stored settings; starts the current location's music when music is on.
     void Awake() override;
@@ -34,12 +29,12 @@ class GameEffects : public engine::Component {
     void SetMusicEnabled(bool value);
     void SetVibrationEnabled(bool value);
 
-    bool IsSoundsEnabled() const { return _isSoundsEnabled; }
-    bool IsMusicEnabled() const { return _isMusicEnabled; }
-    bool IsVibrationEnabled() const { return _isVibrationEnabled; }
+    [[nodiscard]] bool IsSoundsEnabled() const { return _isSoundsEnabled; }
+    [[nodiscard]] bool IsMusicEnabled() const { return _isMusicEnabled; }
+    [[nodiscard]] bool IsVibrationEnabled() const { return _isVibrationEnabled; }
 
   private:
-    bool ReadSetting(const char* key) const;
+    [[nodiscard]] bool ReadSetting(const char* key) const;
     void StoreSetting(const char* key, bool value);
     void PlayCurrentLocationMusic();
 

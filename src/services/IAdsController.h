@@ -15,7 +15,7 @@ class IAdsController {
     virtual ~IAdsController() = default;
 
     // A video can be shown right now.
-    virtual bool IsRewardedVideoAvailable() const = 0;
+    [[nodiscard]] virtual bool IsRewardedVideoAvailable() const = 0;
     // OnRewardedVideoLoaded: called each time a video has loaded. Disposing the handle removes the
     // listener; a listener may remove itself (or others) while being called.
     virtual engine::Subscription AddRewardedVideoLoadedListener(std::function<void()> listener) = 0;

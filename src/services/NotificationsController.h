@@ -3,13 +3,8 @@
 #include <array>
 #include <chrono>
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Container;
-class IDeviceClock;
-class INotificationService;
-}  // namespace engine
 
 namespace zrv {
 

@@ -6,18 +6,23 @@
 
 #include "common/AttributionTokens.h"
 #include "engine/ads/IRewardedAdService.h"
-#include "engine/core/Engine.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/device/IAttributionService.h"
 #include "engine/log/Log.h"
+#include "engine/time/Scheduler.h"
 
 namespace zrv {
 
 RewardedAdsController::RewardedAdsController(const AdsSettings& pluginsIds,
                                              engine::IRewardedAdService* adService,
                                              engine::IAnalyticsService& analytics,
-                                             engine::IAttributionService& attribution)
-    : _pluginsIds(pluginsIds), _adService(adService), _analytics(analytics), _attribution(attribution) {}
+                                             engine::IAttributionService& attribution,
+                                             engine::Scheduler& scheduler)
+    : _pluginsIds(pluginsIds),
+      _adService(adService),
+      _analytics(analytics),
+      _attribution(attribution),
+      _scheduler(scheduler) {}
 
 RewardedAdsController::~RewardedAdsController() = default;
 
@@ -76,6 +81,9 @@ void RewardedAdsController::TryShowRewardedVideo(const std::string& placement,
         return;
     }
     if (IsRewardedVideoAvailable()) {
+        if (_lateRewardWait.IsActive()) {
+            DeclineHiddenVideo();  // the closed one has had its chance
+        }
         _pendingHandler = std::move(handler);  // one still waiting from an earlier show is dropped
         _isShowInProgress = true;
         _isDeclinedOnHide = false;
@@ -84,13 +92,26 @@ void RewardedAdsController::TryShowRewardedVideo(const std::string& placement,
         return;
     }
     _analytics.LogEvent("Ads", "FailedToStartVideo", placement);
-    engine::Log::Error("Can't show rewarded video: video is not available.");
+    // A player can ask between two videos (a booster window's get button is always shown): that is the
+    // ordinary wait for the next video, not a fault. A failed load was reported as an error already.
+    engine::Log::Info("Can't show rewarded video: video is not available ({}).", UnavailableReason());
     if (handler) {
         handler(AdState::AdNotAvailable);
     }
 }
 
+std::string_view RewardedAdsController::UnavailableReason() const {
+    if (_isShowInProgress) {
+        return "another video is showing";
+    }
+    if (_failedLoads > 0 && !_isLoading) {
+        return "the last load failed; retrying";
+    }
+    return "the next video is still loading";
+}
+
 void RewardedAdsController::LoadRewardedAd() {
+    _isLoading = true;
     _adService->LoadRewardedAd(_pluginsIds.RewardedAdUnitId);
 }
 
@@ -98,14 +119,26 @@ void RewardedAdsController::OnRewardedLoadFailed(const std::string& unit, int er
     if (unit != _pluginsIds.RewardedAdUnitId) {
         return;
     }
-    engine::Log::Error("Rewarded video failed to load, error code {}.", errorCode);
-    _retryTimer =
-        engine::Engine::Instance().GetScheduler().After(LOAD_RETRY_SECONDS, [this] { LoadRewardedAd(); });
+    _isLoading = false;
+    ++_failedLoads;
+    // Without fill the retries fail every few seconds: the first failure of a run of them is the error.
+    if (_failedLoads == 1) {
+        engine::Log::Error("Rewarded video failed to load, error code {}.", errorCode);
+    } else {
+        engine::Log::Debug("Rewarded video failed to load again, error code {} ({} in a row).", errorCode,
+                           _failedLoads);
+    }
+    _retryTimer = _scheduler.After(LOAD_RETRY_SECONDS, [this] { LoadRewardedAd(); });
 }
 
 void RewardedAdsController::OnRewardedLoaded(const std::string& unit) {
     if (unit != _pluginsIds.RewardedAdUnitId) {
         return;
+    }
+    _isLoading = false;
+    if (_failedLoads > 0) {
+        engine::Log::Info("Rewarded video loaded after {} failed load(s).", _failedLoads);
+        _failedLoads = 0;
     }
     _onRewardedVideoLoaded.Invoke();
 }
@@ -115,12 +148,22 @@ void RewardedAdsController::OnRewardedAdDismissed(const std::string& unit) {
         return;
     }
     LoadRewardedAd();
-    if (_isShowInProgress) {
-        // Closed before its reward: the callers that pay a base sum must still hear back.
-        engine::Log::Info("Rewarded ad: CLOSED before the reward. Firing reward declined.");
-        _isDeclinedOnHide = true;
-        ReportOutcome(AdState::RewardDeclined);
+    if (_isShowInProgress && !_lateRewardWait.IsActive()) {
+        // Hidden before its reward: the reward of a completed video may still come; if not, the callers
+        // that pay a base sum must still hear back.
+        engine::Log::Info("Rewarded ad: hidden before its reward; waiting {} s for it.",
+                          LATE_REWARD_GRACE_SECONDS);
+        _lateRewardWait = _scheduler.After(LATE_REWARD_GRACE_SECONDS, [this] {
+            _lateRewardWait.Release();
+            DeclineHiddenVideo();
+        });
     }
+}
+
+void RewardedAdsController::DeclineHiddenVideo() {
+    engine::Log::Info("Rewarded ad: CLOSED before the reward. Firing reward declined.");
+    _isDeclinedOnHide = true;
+    ReportOutcome(AdState::RewardDeclined);
 }
 
 void RewardedAdsController::OnRewardedAdRewarded(const std::string& unit, const engine::AdReward& reward) {
@@ -157,6 +200,7 @@ void RewardedAdsController::OnRewardedAdFailed(const std::string& unit, int erro
 
 void RewardedAdsController::ReportOutcome(AdState state) {
     _isShowInProgress = false;
+    _lateRewardWait.Dispose();
     // Taken out first: the handler may ask for the next video.
     std::function<void(AdState)> handler = std::exchange(_pendingHandler, nullptr);
     if (handler) {

@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Engine.h"
 #include "engine/di/Container.h"
-#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Scheduler.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Tween.h"
 #include "ui/TypeNames.h"
@@ -20,14 +19,15 @@ void AbstractUiElement::InjectDependencies(engine::Container& container) {
     container.Call(this, &AbstractUiElement::Construct);
 }
 
-void AbstractUiElement::Construct(UiManager& uiManager) {
+void AbstractUiElement::Construct(UiManager& uiManager, engine::Scheduler& scheduler) {
     _uiManager = &uiManager;
+    _scheduler = &scheduler;
 }
 
 void AbstractUiElement::Show() {
     if (_isModal && _canvasGroup != nullptr) {
         _canvasGroup->SetAlpha(0.0f);
-        engine::Tween tween(engine::Engine::Instance().GetScheduler());
+        engine::Tween tween(*_scheduler);
         _fade = tween.Fade(*_canvasGroup, 1.0f, FADE_SECONDS);
     }
     GetGameObject().SetActive(true);
@@ -37,7 +37,7 @@ void AbstractUiElement::Show() {
 void AbstractUiElement::Hide() {
     _isClosing = true;
     if (_isModal && _canvasGroup != nullptr) {
-        engine::Tween tween(engine::Engine::Instance().GetScheduler());
+        engine::Tween tween(*_scheduler);
         _fade = tween.Fade(*_canvasGroup, 0.0f, FADE_SECONDS,
                            [this] { GetGameObject().GetScene().Destroy(GetGameObject()); });
     } else {
@@ -53,11 +53,6 @@ std::string AbstractUiElement::Description() const {
 
 std::string AbstractUiElement::KindName() const {
     return TypeNames::Of(typeid(*this));
-}
-
-bool AbstractUiElement::FailInit(std::string_view reason) const {
-    engine::Log::Error("{} cannot be initialised: {}", Description(), reason);
-    return false;
 }
 
 void AbstractUiElement::CloseAndReport(std::function<void(bool)> onClosed, bool result) {

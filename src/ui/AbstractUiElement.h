@@ -3,15 +3,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
+#include "engine/EngineFwd.h"
+#include "engine/core/Result.h"
+#include "engine/reactive/LifetimeToken.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "ui/AbstractUiSetup.h"
-
-namespace engine {
-class CanvasGroup;
-}
 
 namespace zrv {
 
@@ -26,12 +24,14 @@ class AbstractUiElement : public engine::Component {
     ~AbstractUiElement() override;
 
     void InjectDependencies(engine::Container& container) override;
-    void Construct(UiManager& uiManager);
+    // The scheduler runs the fades (and a subclass's timers).
+    void Construct(UiManager& uiManager, engine::Scheduler& scheduler);
 
-    // Reads the setup; every kind downcasts it to its own record (or ignores it). False, after an error
-    // line, when the element cannot be initialised with it: a setup of another kind, or scene data that
-    // lacks what the element needs. The manager then discards the element.
-    virtual bool Init(const std::shared_ptr<AbstractUiSetup>& setup) = 0;
+    // Reads the setup; every kind downcasts it to its own record (or ignores it). Fails, saying why, when
+    // the element cannot be initialised with it: a setup of another kind, or scene data that lacks what
+    // the element needs. The manager then writes "{description} cannot be initialised: {reason}" as an
+    // error and discards the element.
+    virtual engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) = 0;
     virtual void OnShow() {}
     virtual void OnHide() {}
 
@@ -41,15 +41,15 @@ class AbstractUiElement : public engine::Component {
     void Hide();
 
     // Scene data, set by the element's template.
-    bool IsModal() const { return _isModal; }
+    [[nodiscard]] bool IsModal() const { return _isModal; }
     void SetModal(bool isModal) { _isModal = isModal; }
     engine::CanvasGroup* GetCanvasGroup() const { return _canvasGroup; }
     void SetCanvasGroup(engine::CanvasGroup* group) { _canvasGroup = group; }
 
     // Hide has run: the element is on its way out (possibly still fading) and ignores presses.
-    bool IsClosing() const { return _isClosing; }
+    [[nodiscard]] bool IsClosing() const { return _isClosing; }
     // Expires when the element is destroyed; the manager checks it before touching a stack entry.
-    std::weak_ptr<void> Lifetime() const { return _lifetime; }
+    engine::LifetimeToken::Watch Lifetime() const { return _lifetime.MakeWatch(); }
     // Object name and kind, for log lines: "LevelUpWindow (zrv::LevelUpWindow)".
     std::string Description() const;
     // The element's kind as a full type name.
@@ -59,19 +59,19 @@ class AbstractUiElement : public engine::Component {
     AbstractUiElement() = default;
 
     UiManager& GetUiManager() const { return *_uiManager; }
-    // Writes "{description} cannot be initialised: {reason}" as an error and returns false.
-    bool FailInit(std::string_view reason) const;
+    engine::Scheduler& GetScheduler() const { return *_scheduler; }
     // The player's answer: closes this element through the manager first, then calls `onClosed` (if
     // any) with `result`, so that the callback may open other windows. Ignored once the element is closing.
     void CloseAndReport(std::function<void(bool)> onClosed, bool result);
 
   private:
     UiManager* _uiManager = nullptr;
+    engine::Scheduler* _scheduler = nullptr;
     bool _isModal = false;
     engine::CanvasGroup* _canvasGroup = nullptr;
     bool _isClosing = false;
     engine::Subscription _fade;
-    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
+    engine::LifetimeToken _lifetime;
 };
 
 }  // namespace zrv

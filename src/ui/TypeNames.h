@@ -6,10 +6,11 @@
 namespace zrv {
 
 // Readable full type names for log lines.
-class TypeNames {
-  public:
-    // "zrv::LevelUpWindow" for typeid(zrv::LevelUpWindow); the mangled name when it cannot be demangled.
-    static std::string Of(const std::type_info& type);
-};
+namespace TypeNames {
+
+// "zrv::LevelUpWindow" for typeid(zrv::LevelUpWindow); the mangled name when it cannot be demangled.
+std::string Of(const std::type_info& type);
+
+}  // namespace TypeNames
 
 }  // namespace zrv

@@ -37,7 +37,7 @@ void UiManager::HideAllWindows() {
     std::vector<Entry> open;
     open.swap(_windowsStack);
     for (const Entry& entry : open) {
-        if (!entry.Lifetime.expired() && Exists(*entry.Element)) {
+        if (entry.Lifetime.IsAlive() && Exists(*entry.Element)) {
             entry.Element->Hide();
         }
     }
@@ -46,7 +46,7 @@ void UiManager::HideAllWindows() {
 std::vector<AbstractUiElement*> UiManager::OpenElements() const {
     std::vector<AbstractUiElement*> open;
     for (const Entry& entry : _windowsStack) {
-        if (!entry.Lifetime.expired() && Exists(*entry.Element)) {
+        if (entry.Lifetime.IsAlive() && Exists(*entry.Element)) {
             open.push_back(entry.Element);
         }
     }
@@ -55,7 +55,7 @@ std::vector<AbstractUiElement*> UiManager::OpenElements() const {
 
 bool UiManager::IsOpen(const AbstractUiElement& element) const {
     return std::any_of(_windowsStack.begin(), _windowsStack.end(), [&element](const Entry& entry) {
-        return entry.Element == &element && !entry.Lifetime.expired();
+        return entry.Element == &element && entry.Lifetime.IsAlive();
     });
 }
 
@@ -64,7 +64,7 @@ bool UiManager::Exists(const AbstractUiElement& element) {
 }
 
 AbstractUiElement* UiManager::FindFirst(const std::function<bool(const AbstractUiElement&)>& matches) const {
-    std::erase_if(_windowsStack, [](const Entry& entry) { return entry.Lifetime.expired(); });
+    std::erase_if(_windowsStack, [](const Entry& entry) { return !entry.Lifetime.IsAlive(); });
     for (const Entry& entry : _windowsStack) {
         if (matches(*entry.Element)) {
             return entry.Element;
@@ -88,7 +88,8 @@ AbstractUiElement* UiManager::CreateFrom(const UiViewPrefab& prefab, CanvasType 
 
 AbstractUiElement* UiManager::Open(AbstractUiElement& element,
                                    const std::shared_ptr<AbstractUiSetup>& setup) {
-    if (!element.Init(setup)) {
+    if (const engine::Result<void> initialised = element.Init(setup); !initialised) {
+        engine::Log::Error("{} cannot be initialised: {}", element.Description(), initialised.Error());
         // The element cannot run with this setup: it leaves without a trace rather than half-working.
         Remove(element);
         element.GetGameObject().GetScene().Destroy(element.GetGameObject());

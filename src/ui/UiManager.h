@@ -6,16 +6,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Component.h"
 #include "ui/AbstractUiElement.h"
 #include "ui/AbstractUiSetup.h"
 #include "ui/CanvasType.h"
 #include "ui/TypeNames.h"
 #include "ui/UiViewPrefab.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace zrv {
 
@@ -90,21 +87,21 @@ class UiManager : public engine::Component {
 
     // The open elements, oldest first (entries whose element is gone are left out).
     std::vector<AbstractUiElement*> OpenElements() const;
-    bool IsOpen(const AbstractUiElement& element) const;
+    [[nodiscard]] bool IsOpen(const AbstractUiElement& element) const;
 
   private:
     struct Entry {
         AbstractUiElement* Element = nullptr;
-        std::weak_ptr<void> Lifetime;
+        engine::LifetimeToken::Watch Lifetime;
     };
 
     template <typename T>
-    static bool IsKind(const AbstractUiElement& element) {
+    [[nodiscard]] static bool IsKind(const AbstractUiElement& element) {
         return dynamic_cast<const T*>(&element) != nullptr;
     }
 
     // Not destroyed, neither by the manager nor by other means.
-    static bool Exists(const AbstractUiElement& element);
+    [[nodiscard]] static bool Exists(const AbstractUiElement& element);
     // The first element of the stack that matches; entries whose element was deleted are dropped first.
     AbstractUiElement* FindFirst(const std::function<bool(const AbstractUiElement&)>& matches) const;
     AbstractUiElement* CreateFrom(const UiViewPrefab& prefab, CanvasType layer);

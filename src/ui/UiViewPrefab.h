@@ -44,7 +44,7 @@ class UiViewPrefab {
 
     // The template's element is a T (or derives from T).
     template <typename T>
-    bool IsOfKind() const {
+    [[nodiscard]] bool IsOfKind() const {
         return dynamic_cast<const T*>(_kindSample.get()) != nullptr;
     }
 

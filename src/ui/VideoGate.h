@@ -1,10 +1,7 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace zrv {
 
@@ -21,7 +18,7 @@ class VideoGate {
              bool isRecheckedOnLoad);
     // Stops waiting: a later load notice changes nothing. The window calls it when it closes.
     void Disarm() { _listener.Dispose(); }
-    bool IsWaiting() const { return _listener.IsActive(); }
+    [[nodiscard]] bool IsWaiting() const { return _listener.IsActive(); }
 
   private:
     void OnVideoLoaded();

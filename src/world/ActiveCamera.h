@@ -1,11 +1,8 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Transform;
-}
 
 namespace zrv {
 

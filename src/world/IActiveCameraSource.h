@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class Camera;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 

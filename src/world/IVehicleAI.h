@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace engine {
-class WheelCollider;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 
@@ -37,11 +35,11 @@ class IVehicleAI {
     virtual engine::WheelCollider* GetWheel(int index) const = 0;
     // Speed of the body, m/s.
     virtual float Velocity() const = 0;
-    virtual bool IsOnGround() const = 0;
-    virtual bool IsInvulnerable() const = 0;
+    [[nodiscard]] virtual bool IsOnGround() const = 0;
+    [[nodiscard]] virtual bool IsInvulnerable() const = 0;
     // The waypoint the vehicle heads for, in the starting path while IsOnStartingPath.
     virtual int32_t CurrentNode() const = 0;
-    virtual bool IsOnStartingPath() const = 0;
+    [[nodiscard]] virtual bool IsOnStartingPath() const = 0;
 };
 
 }  // namespace zrv

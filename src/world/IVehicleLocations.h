@@ -4,11 +4,8 @@
 #include <vector>
 
 #include "common/VehicleType.h"
+#include "engine/EngineFwd.h"
 #include "portfolio/VehicleToken.h"
-
-namespace engine {
-class Transform;
-}
 
 namespace zrv {
 

@@ -1,6 +1,7 @@
 #include "world/Location.h"
 
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"

@@ -5,15 +5,9 @@
 #include <vector>
 
 #include "common/VehicleType.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Camera;
-class Collider;
-class GameObject;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 

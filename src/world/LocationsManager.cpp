@@ -1,19 +1,22 @@
 #include "world/LocationsManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "balance/GameBalance.h"
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
+#include "world/ILocationMusic.h"
 #include "world/Location.h"
 #include "world/Vehicle.h"
-#include "world/ILocationMusic.h"
 
 namespace zrv {
 
@@ -118,17 +121,17 @@ bool LocationsManager::CreateLocation(const LocationTemplate& locationTemplate) 
 float LocationsManager::GetLocationProgress(const std::string& locationName) {
     const std::shared_ptr<MapToken> record = GetMapData(locationName);
     // Without the table the new-record maxima apply.
-    static const GameBalance DEFAULT_BALANCE;
-    const GameBalance* loaded = GameBalanceConfig::Main();
-    const GameBalance& balance = loaded != nullptr ? *loaded : DEFAULT_BALANCE;
-    const int levels = record->RewardLevel + record->CarsLevel + record->DurabilityLevel + record->SpeedLevel;
-    const int maxima =
-        balance.MaxCarLevels + balance.MaxRewardLevels + balance.MaxDurabilityLevels + balance.MaxSpeedLevels;
+    const GameBalance& balance = GameBalanceConfig::MainOrDefaults();
+    // Summed in 64 bits: four levels or maxima near the int range (a damaged save or sheet) would overflow.
+    const int64_t levels =
+        int64_t{record->RewardLevel} + record->CarsLevel + record->DurabilityLevel + record->SpeedLevel;
+    const int64_t maxima = int64_t{balance.MaxCarLevels} + balance.MaxRewardLevels +
+                           balance.MaxDurabilityLevels + balance.MaxSpeedLevels;
     if (maxima <= 0) {
         engine::Log::Error("Location progress of {}: the upgrade maxima add up to {}", locationName, maxima);
         return 0.0f;
     }
-    return static_cast<float>(levels) / static_cast<float>(maxima);
+    return std::clamp(static_cast<float>(levels) / static_cast<float>(maxima), 0.0f, 1.0f);
 }
 
 std::shared_ptr<MapToken> LocationsManager::GetMapData(const std::string& locationName) {

@@ -7,12 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Component.h"
 #include "world/track/LocationTemplate.h"
-
-namespace engine {
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 
@@ -39,8 +36,8 @@ class LocationsManager : public engine::Component {
     // Puts the current track away and shows the named one, creating it on its first load; fires
     // LocationChangedSignal. A name no template bears is logged and shows nothing new.
     void LoadLocation(const std::string& locationName);
-    // Sum of the track's four upgrade levels over the sum of their maxima (0 to 1 while no level is
-    // above its maximum). Creates and saves the track's record when it has none.
+    // Sum of the track's four upgrade levels over the sum of their maxima, held to 0 to 1 (levels and
+    // maxima are summed in 64 bits). Creates and saves the track's record when it has none.
     float GetLocationProgress(const std::string& locationName);
 
     // The music player is optional (no music without one).
@@ -55,7 +52,7 @@ class LocationsManager : public engine::Component {
     std::shared_ptr<MapToken> GetMapData(const std::string& locationName);
     const LocationTemplate* FindTemplate(std::string_view locationName) const;
     void PutAwayCurrentLocation();
-    bool CreateLocation(const LocationTemplate& locationTemplate);
+    [[nodiscard]] bool CreateLocation(const LocationTemplate& locationTemplate);
 
     engine::SignalBus* _signalBus = nullptr;
     engine::Container* _container = nullptr;

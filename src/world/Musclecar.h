@@ -1,30 +1,12 @@
 #pragma once
 
-#include "engine/pool/Factory.h"
-#include "engine/pool/ObjectPool.h"
-#include "world/Vehicle.h"
+#include "world/VehicleOf.h"
 
 namespace zrv {
 
-// The Musclecar vehicle type: a Vehicle on the Musclecar template.
-class Musclecar final : public Vehicle {
+class Musclecar final : public VehicleOf<Musclecar, VehicleType::Musclecar> {
   public:
-    class MusclecarPool;
-    class Factory;
-
-    zrv::VehicleType VehicleType() const override { return zrv::VehicleType::Musclecar; }
-};
-
-// The pool of Musclecar copies.
-class Musclecar::MusclecarPool final : public engine::ObjectPool<VehicleSpawnData, Musclecar> {
-  public:
-    using ObjectPool::ObjectPool;
-};
-
-// Hands out Musclecar vehicles from their pool.
-class Musclecar::Factory final : public engine::Factory<VehicleSpawnData, Musclecar> {
-  public:
-    using engine::Factory<VehicleSpawnData, Musclecar>::Factory;
+    using MusclecarPool = Pool;
 };
 
 }  // namespace zrv

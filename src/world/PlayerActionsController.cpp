@@ -3,37 +3,37 @@
 #include <span>
 
 #include "balance/GameBalanceConfig.h"
-#include "engine/core/Engine.h"
+#include "common/GameLayers.h"
 #include "engine/input/PointerInput.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Scheduler.h"
 #include "world/IActiveCameraSource.h"
 #include "world/Vehicle.h"
 
 namespace zrv {
 
-PlayerActionsController::PlayerActionsController(IActiveCameraSource& gameController)
-    : _gameController(gameController) {}
+PlayerActionsController::PlayerActionsController(IActiveCameraSource& gameController,
+                                                 engine::Scheduler& scheduler, engine::PointerInput& pointer)
+    : _gameController(gameController), _scheduler(scheduler), _pointer(pointer) {}
 
 PlayerActionsController::~PlayerActionsController() = default;
 
 void PlayerActionsController::Initialize() {
-    _terrainLayerMask = engine::Layers::GetMask({"Terrain"});
-    _vehiclesLayerMask = engine::Layers::GetMask({"Vehicles"});
+    _terrainLayerMask = GameLayers::TERRAIN_MASK;
+    _vehiclesLayerMask = GameLayers::VEHICLES_MASK;
     _tappedVehicles.assign(TAPPED_VEHICLES_BUFFER, nullptr);
-    _tick = engine::Engine::Instance().GetScheduler().EveryFrame([this](float) { DetectTap(); });
+    _tick = _scheduler.EveryFrame([this](float) { DetectTap(); });
 }
 
 void PlayerActionsController::DetectTap() {
-    const engine::PointerInput& pointer = engine::Engine::Instance().Pointer();
-    if (!pointer.WentDown()) {
+    if (!_pointer.WentDown()) {
         return;
     }
-    TapAt(pointer.Position());
+    TapAt(_pointer.Position());
 }
 
 int PlayerActionsController::TapAt(engine::Vector2 screenPoint) {

@@ -4,13 +4,10 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/math/Vector2.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class Collider;
-}
 
 namespace zrv {
 
@@ -21,12 +18,13 @@ class IActiveCameraSource;
 // within the tap radius of that point gets the tap. Main thread only; a tap allocates nothing.
 class PlayerActionsController final : public engine::IInitializable {
   public:
-    using Dependencies = std::tuple<IActiveCameraSource&>;
+    using Dependencies = std::tuple<IActiveCameraSource&, engine::Scheduler&, engine::PointerInput&>;
 
     static constexpr float MAX_TAP_DISTANCE = 1000.0f;
     static constexpr size_t TAPPED_VEHICLES_BUFFER = 50;
 
-    explicit PlayerActionsController(IActiveCameraSource& gameController);
+    PlayerActionsController(IActiveCameraSource& gameController, engine::Scheduler& scheduler,
+                            engine::PointerInput& pointer);
     ~PlayerActionsController() override;
 
     // Resolves the layers, makes the buffer and starts the per-frame tap detection.
@@ -40,6 +38,8 @@ class PlayerActionsController final : public engine::IInitializable {
     void DetectTap();
 
     IActiveCameraSource& _gameController;
+    engine::Scheduler& _scheduler;
+    const engine::PointerInput& _pointer;
     uint32_t _terrainLayerMask = 0;
     uint32_t _vehiclesLayerMask = 0;
     std::vector<engine::Collider*> _tappedVehicles;

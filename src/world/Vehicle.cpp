@@ -4,7 +4,7 @@
 
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
-#include "engine/core/Engine.h"
+#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"
 #include "engine/physics/WheelCollider.h"
@@ -26,9 +26,11 @@ void Vehicle::InjectDependencies(engine::Container& container) {
     container.Call(this, &Vehicle::Construct);
 }
 
-void Vehicle::Construct(engine::SignalBus& signalBus, IVehicleGameServices& services) {
+void Vehicle::Construct(engine::SignalBus& signalBus, IVehicleGameServices& services,
+                        engine::Scheduler& scheduler) {
     _signalBus = &signalBus;
     _services = &services;
+    _scheduler = &scheduler;
 }
 
 void Vehicle::SetParts(Parts parts) {
@@ -46,6 +48,7 @@ void Vehicle::OnSpawned(const VehicleSpawnData& vehicleData, engine::IObjectPool
     engine::Scheduler& scheduler = GetScheduler();
 
     _disposables.Dispose();
+    _tapCooldown.Dispose();
     _ai->OnSpawned(vehicleData);
 
     _pool = &pool;
@@ -134,6 +137,7 @@ void Vehicle::OnDespawned() {
         trail->Clear();
     }
     _disposables.Dispose();
+    _tapCooldown.Dispose();
 }
 
 void Vehicle::SetSuspended(bool isSuspended) {
@@ -240,7 +244,8 @@ void Vehicle::OnTap() {
         return;
     }
     _isTapCooldown = true;
-    _disposables += GetScheduler().After(TAP_COOLDOWN_SECONDS, [this] { _isTapCooldown = false; });
+    // The cooldown is over before the next tap can start one, so this replaces a fired timer.
+    _tapCooldown = GetScheduler().After(TAP_COOLDOWN_SECONDS, [this] { _isTapCooldown = false; });
 
     if (!_ai->IsOnGround() || _ai->Velocity() < STUCK_VELOCITY) {
         ReturnToTrack();
@@ -288,7 +293,7 @@ void Vehicle::SetTrailsEnabled(bool enabled) {
 }
 
 engine::Scheduler& Vehicle::GetScheduler() const {
-    return engine::Engine::Instance().GetScheduler();
+    return *_scheduler;
 }
 
 void Vehicle::Show(engine::GameObject* effect) {

@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "common/VehicleType.h"
+#include "engine/EngineFwd.h"
 #include "engine/pool/IPoolable.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/scene/Component.h"
 #include "world/VehicleSpawnData.h"
-
-namespace engine {
-class GameObject;
-class IObjectPool;
-class MeshFilter;
-class MeshRenderer;
-class SignalBus;
-class Scheduler;
-class Transform;
-class TrailRenderer;
-}  // namespace engine
 
 namespace zrv {
 
@@ -72,7 +62,8 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     virtual zrv::VehicleType VehicleType() const = 0;
 
     void InjectDependencies(engine::Container& container) override;
-    void Construct(engine::SignalBus& signalBus, IVehicleGameServices& services);
+    void Construct(engine::SignalBus& signalBus, IVehicleGameServices& services,
+                   engine::Scheduler& scheduler);
     void SetParts(Parts parts);
     const Parts& GetParts() const { return _parts; }
 
@@ -92,13 +83,13 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
 
     IVehicleAI& AI() const { return *_ai; }
     zrv::Location* Location() const { return _location; }
-    bool IsAlive() const { return _isAlive; }
-    bool IsSuspended() const { return _isSuspended; }
-    bool IsOnStart() const { return _isOnStart; }
+    [[nodiscard]] bool IsAlive() const { return _isAlive; }
+    [[nodiscard]] bool IsSuspended() const { return _isSuspended; }
+    [[nodiscard]] bool IsOnStart() const { return _isOnStart; }
     int32_t CurrentMeshIndex() const { return _currentMeshIndex; }
     float CurrentHp() const { return _currentHp; }
     float Durability() const { return _durability; }
-    bool IsTapCooldown() const { return _isTapCooldown; }
+    [[nodiscard]] bool IsTapCooldown() const { return _isTapCooldown; }
 
   protected:
     Vehicle() = default;
@@ -110,7 +101,7 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     void Die();
     void ReturnToTrack();
     void OnBoosterStateChanged(const BoosterStateChangedSignal& signal);
-    bool IsDurabilityBoosterActive() const;
+    [[nodiscard]] bool IsDurabilityBoosterActive() const;
     void SetBodyMaterial(const std::string& material);
     void SetTrailsEnabled(bool enabled);
     engine::Scheduler& GetScheduler() const;
@@ -122,6 +113,7 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     Parts _parts;
     engine::SignalBus* _signalBus = nullptr;
     IVehicleGameServices* _services = nullptr;
+    engine::Scheduler* _scheduler = nullptr;
 
     float _currentHp = 0.0f;
     float _durability = 0.0f;
@@ -133,6 +125,8 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     bool _isTapCooldown = false;
     engine::MeshRenderer* _meshRenderer = nullptr;
     engine::DisposableBag _disposables;
+    // Apart from the bag: a long life taps again and again, and the bag would keep every fired timer.
+    engine::Subscription _tapCooldown;
     engine::Subscription _boosterSubscription;
     engine::IObjectPool* _pool = nullptr;
 };

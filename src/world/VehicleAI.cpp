@@ -6,20 +6,21 @@
 #include <utility>
 
 #include "balance/VehiclesBalanceConfig.h"
+#include "common/GameLayers.h"
 #include "common/Signals.h"
-#include "engine/core/Engine.h"
+#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/time/Scheduler.h"
 #include "world/IVehicleGameServices.h"
 #include "world/Node.h"
 #include "world/Path.h"
@@ -42,10 +43,6 @@ constexpr float PROBE_START_HEIGHT = 0.5f;
 constexpr float RETURN_HEIGHT = 2.0f;
 constexpr float MIN_INVULNERABLE_SECONDS = 2.0f;
 constexpr float MAX_INVULNERABLE_SECONDS = 3.0f;
-
-engine::Scheduler& GetScheduler() {
-    return engine::Engine::Instance().GetScheduler();
-}
 
 }  // namespace
 
@@ -79,9 +76,11 @@ void VehicleAI::InjectDependencies(engine::Container& container) {
     container.Call(this, &VehicleAI::Construct);
 }
 
-void VehicleAI::Construct(engine::SignalBus& signalBus, IVehicleGameServices& services) {
+void VehicleAI::Construct(engine::SignalBus& signalBus, IVehicleGameServices& services,
+                          engine::Scheduler& scheduler) {
     _signalBus = &signalBus;
     _services = &services;
+    _scheduler = &scheduler;
 }
 
 void VehicleAI::Bind(Vehicle* vehicle, VehicleType vehicleType) {
@@ -111,8 +110,8 @@ void VehicleAI::OnSpawned(const VehicleSpawnData& vehicleData) {
     }
 
     _nodes = vehicleData.Path != nullptr ? vehicleData.Path->GetNodes() : std::vector<Node*>{};
-    _groundLayerMask = engine::Layers::GetMask({"Terrain"});
-    _vehiclesLayerMask = engine::Layers::GetMask({"Vehicles"});
+    _groundLayerMask = GameLayers::TERRAIN_MASK;
+    _vehiclesLayerMask = GameLayers::VEHICLES_MASK;
     if (_rigidBody != nullptr) {
         _rigidBody->SetCenterOfMass(_settings.CenterOfMass);
         // A pooled body keeps its motion through the pool: without this a new life would start with the
@@ -134,6 +133,8 @@ void VehicleAI::OnSpawned(const VehicleSpawnData& vehicleData) {
     _currentNode = count == 0 ? 0 : std::clamp(vehicleData.PathNode, 0, count - 1);
 
     _disposables.Dispose();
+    _boostTimer.Dispose();
+    _invulnerabilityTimer.Dispose();
     _vulnerabilityRetry.Dispose();
     _onBoostFinished = nullptr;
     _onBecomeVulnerable = nullptr;
@@ -150,6 +151,8 @@ void VehicleAI::OnDespawned() {
     _isAlive = false;
     _vulnerabilityRetry.Dispose();
     _disposables.Dispose();
+    _boostTimer.Dispose();
+    _invulnerabilityTimer.Dispose();
     _onBoostFinished = nullptr;
     _onBecomeVulnerable = nullptr;
 }
@@ -197,7 +200,7 @@ void VehicleAI::Boost(std::function<void()> onBoostFinished) {
         _signalBus->Fire(VehicleBoostedSignal{_vehicle});
     }
     _onBoostFinished = std::move(onBoostFinished);
-    _disposables += GetScheduler().After(balance->BoostSeconds, [this] {
+    _boostTimer = _scheduler->After(balance->BoostSeconds, [this] {
         _currentMaxSpeed = _currentMaxSpeed / _boostSpeedModifier;
         _torque = _torque * 0.5f;
         _isOnBoost = false;
@@ -211,7 +214,7 @@ void VehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
     if (!_isAlive) {
         return;
     }
-    engine::Log::Info("Returning {} to track", GetGameObject().Name());
+    engine::Log::Debug("Returning {} to track", GetGameObject().Name());
 
     engine::Transform& transform = GetGameObject().GetTransform();
     if (!_nodes.empty()) {
@@ -236,7 +239,7 @@ void VehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
     }
     _onBecomeVulnerable = std::move(onBecomeVulnerable);
     _vulnerabilityRetry.Dispose();
-    _disposables += GetScheduler().After(
+    _invulnerabilityTimer = _scheduler->After(
         engine::Random::RangeInclusive(MIN_INVULNERABLE_SECONDS, MAX_INVULNERABLE_SECONDS),
         [this] { TryBecomeVulnerable(); });
 }
@@ -279,7 +282,7 @@ void VehicleAI::TryBecomeVulnerable() {
                     [this](const engine::Collider* c) { return c->AttachedRigidbody() != _rigidBody; });
     if (isBlocked) {
         if (!_vulnerabilityRetry.IsActive()) {
-            _vulnerabilityRetry = GetScheduler().EveryFrame([this](float) { TryBecomeVulnerable(); });
+            _vulnerabilityRetry = _scheduler->EveryFrame([this](float) { TryBecomeVulnerable(); });
         }
         return;
     }
@@ -302,7 +305,7 @@ void VehicleAI::Die() {
         _rigidBody->SetVelocity(Vector3::Zero());
         _rigidBody->AddForce(Vector3::Up() * (_rigidBody->Mass() * engine::Random::RangeInclusive(
                                                                        THROW_MIN_FORCE, THROW_MAX_FORCE)));
-        _disposables += GetScheduler().After(THROW_SPIN_DELAY_SECONDS, [this] {
+        _disposables += _scheduler->After(THROW_SPIN_DELAY_SECONDS, [this] {
             const float mass = _rigidBody->Mass();
             const float yaw = GetRandomForce(mass);
             const float roll = GetRandomForce(mass);

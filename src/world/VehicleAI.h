@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/VehicleType.h"
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector3.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
@@ -13,17 +14,6 @@
 #include "world/IVehicleAI.h"
 #include "world/VehicleDescription.h"
 #include "world/WheelState.h"
-
-namespace engine {
-class Collider;
-class Container;
-class GameObject;
-class MeshRenderer;
-class PhysicsWorld;
-class Rigidbody;
-class SignalBus;
-class WheelCollider;
-}  // namespace engine
 
 namespace zrv {
 
@@ -61,7 +51,8 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     static VehicleAI& AddTo(engine::GameObject& root, const VehicleDescription& description);
 
     void InjectDependencies(engine::Container& container) override;
-    void Construct(engine::SignalBus& signalBus, IVehicleGameServices& services);
+    void Construct(engine::SignalBus& signalBus, IVehicleGameServices& services,
+                   engine::Scheduler& scheduler);
 
     // The vehicle this AI drives (the field of its boost signal) and its type (its balance row).
     void Bind(Vehicle* vehicle, VehicleType vehicleType);
@@ -101,11 +92,11 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     // Speed of the body, m/s.
     float Velocity() const override;
 
-    bool IsOnGround() const override { return _isOnGround; }
-    bool IsInvulnerable() const override { return _isInvulnerable; }
+    [[nodiscard]] bool IsOnGround() const override { return _isOnGround; }
+    [[nodiscard]] bool IsInvulnerable() const override { return _isInvulnerable; }
     int32_t CurrentNode() const override { return _currentNode; }
-    bool IsOnStartingPath() const override { return _isOnStartingPath; }
-    bool IsOnBoost() const { return _isOnBoost; }
+    [[nodiscard]] bool IsOnStartingPath() const override { return _isOnStartingPath; }
+    [[nodiscard]] bool IsOnBoost() const { return _isOnBoost; }
     float CurrentMaxSpeed() const { return _currentMaxSpeed; }
     float CurrentTorque() const { return _torque; }
     WheelState GetWheelState(int index) const { return _wheelStates[index]; }
@@ -140,6 +131,7 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     VehicleType _vehicleType = VehicleType::Undefined;
     IVehicleGameServices* _services = nullptr;
     engine::SignalBus* _signalBus = nullptr;
+    engine::Scheduler* _scheduler = nullptr;
     engine::PhysicsWorld* _world = nullptr;
 
     // The life.
@@ -164,6 +156,10 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     std::function<void()> _onBoostFinished;
     std::function<void()> _onBecomeVulnerable;
     engine::Subscription _vulnerabilityRetry;
+    // Apart from the bag, which would keep every fired timer of a long life: a boost ends before the
+    // next one starts, and a return's invulnerability before the next return.
+    engine::Subscription _boostTimer;
+    engine::Subscription _invulnerabilityTimer;
     engine::DisposableBag _disposables;
 };
 

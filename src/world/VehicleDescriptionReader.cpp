@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -17,8 +18,6 @@ using Json = nlohmann::json;
 // Walks one document, keeping the first error; after an error every step is a no-op returning false.
 class Walker {
   public:
-    explicit Walker(std::string& error) : _error(error) {}
-
     bool Fail(const std::string& path, const std::string& message) {
         if (_error.empty()) {
             _error = path + ": " + message;
@@ -26,6 +25,7 @@ class Walker {
         return false;
     }
     bool IsOk() const { return _error.empty(); }
+    std::string TakeError() { return std::move(_error); }
 
     bool Object(const Json& node, const std::string& path, std::initializer_list<const char*> keys) {
         if (!IsOk()) {
@@ -144,7 +144,7 @@ class Walker {
     }
 
   private:
-    std::string& _error;
+    std::string _error;
 };
 
 constexpr float MAX_OFFSET = 10.0f;
@@ -265,18 +265,16 @@ void ReadDrive(Walker& w, const Json& root, VehicleDescription& d) {
 
 }  // namespace
 
-std::optional<VehicleDescription> VehicleDescriptionReader::Read(std::string_view json, std::string& error) {
-    error.clear();
+engine::Result<VehicleDescription> VehicleDescriptionReader::Read(std::string_view json) {
     const Json root = Json::parse(json, nullptr, false);
     if (root.is_discarded()) {
-        error = "not valid JSON";
-        return std::nullopt;
+        return engine::Fail("not valid JSON");
     }
-    Walker w(error);
+    Walker w;
     if (!w.Object(root, "(file)",
                   {"name", "type", "mass", "maxHp", "body", "bounds", "wheel", "wheelMounts", "meshes",
                    "materials", "drive"})) {
-        return std::nullopt;
+        return engine::Fail(w.TakeError());
     }
     VehicleDescription d;
     w.Text(root, "", "name", d.Name);
@@ -296,7 +294,7 @@ std::optional<VehicleDescription> VehicleDescriptionReader::Read(std::string_vie
     ReadLooks(w, root, d);
     ReadDrive(w, root, d);
     if (!w.IsOk()) {
-        return std::nullopt;
+        return engine::Fail(w.TakeError());
     }
     return d;
 }
@@ -325,13 +323,12 @@ std::vector<VehicleDescription> VehicleDescriptionReader::ReadShipped() {
             engine::Log::Error("Vehicle templates: \"{}\" is missing.", relative);
             continue;
         }
-        std::string error;
-        std::optional<VehicleDescription> description = Read(*text, error);
+        engine::Result<VehicleDescription> description = Read(*text);
         if (!description) {
-            engine::Log::Error("Vehicle templates: \"{}\": {}", relative, error);
+            engine::Log::Error("Vehicle templates: \"{}\": {}", relative, description.Error());
             continue;
         }
-        result.push_back(std::move(*description));
+        result.push_back(std::move(description).Value());
     }
     return result;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "world/VehicleDescription.h"
 
 namespace zrv {
@@ -16,7 +16,7 @@ class VehicleDescriptionReader {
   public:
     static constexpr const char* INDEX_FILE = "scene/vehicles/index.json";
 
-    static std::optional<VehicleDescription> Read(std::string_view json, std::string& error);
+    static engine::Result<VehicleDescription> Read(std::string_view json);
     // Every template listed by the shipped index, in its order; a file that fails is left out with an
     // error log line naming it.
     static std::vector<VehicleDescription> ReadShipped();

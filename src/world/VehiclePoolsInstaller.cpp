@@ -15,19 +15,20 @@
 namespace zrv {
 namespace {
 
-template <typename TVehicle, typename TPool>
+// Binds TVehicle's pool and factory from the shipped template of its type.
+template <typename TVehicle>
 void BindType(engine::Container& container, const std::vector<VehicleDescription>& descriptions,
-              VehicleType type, const char* group, const VehicleTemplateBuilder::AddDriving& addDriving,
+              const char* group, const VehicleTemplateBuilder::AddDriving& addDriving,
               size_t initialPoolSize) {
     for (const VehicleDescription& description : descriptions) {
-        if (description.Type == type) {
-            engine::BindPool<TPool>(
+        if (description.Type == TVehicle::TYPE) {
+            engine::BindPool<typename TVehicle::Pool>(
                 container, {VehicleTemplateBuilder::Build(description, addDriving), initialPoolSize, group});
             container.BindSingle<typename TVehicle::Factory>();
             return;
         }
     }
-    engine::Log::Error("Vehicle templates: none for {}; its pool is not made.", ToString(type));
+    engine::Log::Error("Vehicle templates: none for {}; its pool is not made.", ToString(TVehicle::TYPE));
 }
 
 }  // namespace
@@ -36,16 +37,11 @@ void VehiclePoolsInstaller::Install(engine::Container& container,
                                     const VehicleTemplateBuilder::AddDriving& addDriving,
                                     size_t initialPoolSize) {
     const std::vector<VehicleDescription> descriptions = VehicleDescriptionReader::ReadShipped();
-    BindType<Buggy, Buggy::BuggyPool>(container, descriptions, VehicleType::Buggy, "Buggies", addDriving,
-                                      initialPoolSize);
-    BindType<Car, Car::CarPool>(container, descriptions, VehicleType::Car, "Cars", addDriving,
-                                initialPoolSize);
-    BindType<SUV, SUV::SUVPool>(container, descriptions, VehicleType::SUV, "SUVs", addDriving,
-                                initialPoolSize);
-    BindType<Musclecar, Musclecar::MusclecarPool>(container, descriptions, VehicleType::Musclecar,
-                                                  "Musclecars", addDriving, initialPoolSize);
-    BindType<Bolide, Bolide::BolidePool>(container, descriptions, VehicleType::Bolide, "Bolides", addDriving,
-                                         initialPoolSize);
+    BindType<Buggy>(container, descriptions, "Buggies", addDriving, initialPoolSize);
+    BindType<Car>(container, descriptions, "Cars", addDriving, initialPoolSize);
+    BindType<SUV>(container, descriptions, "SUVs", addDriving, initialPoolSize);
+    BindType<Musclecar>(container, descriptions, "Musclecars", addDriving, initialPoolSize);
+    BindType<Bolide>(container, descriptions, "Bolides", addDriving, initialPoolSize);
 }
 
 }  // namespace zrv

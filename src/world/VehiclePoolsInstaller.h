@@ -2,11 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/EngineFwd.h"
 #include "world/VehicleTemplateBuilder.h"
-
-namespace engine {
-class Container;
-}
 
 namespace zrv {
 
@@ -15,12 +12,13 @@ namespace zrv {
 // the signal bus and IVehicleGameServices, which every copy is given when the pools are set up.
 // `addDriving` puts the driving logic on each copy. A type without a shipped template gets no pool (the
 // reader has logged why).
-class VehiclePoolsInstaller {
-  public:
-    static constexpr size_t INITIAL_POOL_SIZE = 20;
+namespace VehiclePoolsInstaller {
 
-    static void Install(engine::Container& container, const VehicleTemplateBuilder::AddDriving& addDriving,
-                        size_t initialPoolSize = INITIAL_POOL_SIZE);
-};
+inline constexpr size_t INITIAL_POOL_SIZE = 20;
+
+void Install(engine::Container& container, const VehicleTemplateBuilder::AddDriving& addDriving,
+             size_t initialPoolSize = INITIAL_POOL_SIZE);
+
+}  // namespace VehiclePoolsInstaller
 
 }  // namespace zrv

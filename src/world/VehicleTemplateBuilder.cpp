@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/GameLayers.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
@@ -47,13 +48,33 @@ engine::GameObject* Effect(engine::GameObject& root, const char* name, const eng
     return &effect;
 }
 
+Vehicle& AddVehicle(engine::GameObject& root, VehicleType type) {
+    switch (type) {
+        case VehicleType::Buggy:
+            return root.AddComponent<Buggy>();
+        case VehicleType::Car:
+            return root.AddComponent<Car>();
+        case VehicleType::SUV:
+            return root.AddComponent<SUV>();
+        case VehicleType::Musclecar:
+            return root.AddComponent<Musclecar>();
+        case VehicleType::Bolide:
+            return root.AddComponent<Bolide>();
+        case VehicleType::Undefined:
+            break;
+    }
+    engine::Log::Error("A vehicle template needs a vehicle type; {} has none.", root.Name());
+    assert(false && "vehicle template without a type");
+    std::abort();
+}
+
 }  // namespace
 
 engine::Template VehicleTemplateBuilder::Build(const VehicleDescription& description, AddDriving addDriving) {
     return {
         description.Name, [d = description, addDriving = std::move(addDriving)](engine::GameObject& root) {
-            root.SetLayer(engine::Layers::VEHICLES);
-            root.AddComponent<engine::Rigidbody>(d.Mass);
+            root.SetLayer(GameLayers::VEHICLES);
+            root.AddComponent<engine::Rigidbody>(d.Mass).SetWheelGroundMask(GameLayers::WHEEL_GROUND_MASK);
             Vehicle& vehicle = AddVehicle(root, d.Type);
 
             Vehicle::Parts parts;
@@ -120,26 +141,6 @@ engine::Template VehicleTemplateBuilder::Build(const VehicleDescription& descrip
                 addDriving(root, d);
             }
         }};
-}
-
-Vehicle& VehicleTemplateBuilder::AddVehicle(engine::GameObject& root, VehicleType type) {
-    switch (type) {
-        case VehicleType::Buggy:
-            return root.AddComponent<Buggy>();
-        case VehicleType::Car:
-            return root.AddComponent<Car>();
-        case VehicleType::SUV:
-            return root.AddComponent<SUV>();
-        case VehicleType::Musclecar:
-            return root.AddComponent<Musclecar>();
-        case VehicleType::Bolide:
-            return root.AddComponent<Bolide>();
-        case VehicleType::Undefined:
-            break;
-    }
-    engine::Log::Error("A vehicle template needs a vehicle type; {} has none.", root.Name());
-    assert(false && "vehicle template without a type");
-    std::abort();
 }
 
 }  // namespace zrv

@@ -2,16 +2,11 @@
 
 #include <functional>
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Template.h"
 #include "world/VehicleDescription.h"
 
-namespace engine {
-class GameObject;
-}
-
 namespace zrv {
-
-class Vehicle;
 
 // Turns a vehicle description into a template the vehicle pools copy. The copy's root (layer "Vehicles")
 // carries the Rigidbody, the Vehicle subclass of the description's type and the driving logic; under it:
@@ -19,24 +14,22 @@ class Vehicle;
 // "Wheel RR" (wheel colliders, in that order; the front ones hold a "Steer Pivot"), a "Tyre" mesh under
 // each, two rear "Trail"s and the effect objects. The driving logic is added by `addDriving`, which must
 // put an IVehicleAI component on the root; it runs after the body and wheels exist.
-class VehicleTemplateBuilder {
-  public:
-    using AddDriving = std::function<void(engine::GameObject& root, const VehicleDescription& description)>;
+namespace VehicleTemplateBuilder {
 
-    static engine::Template Build(const VehicleDescription& description, AddDriving addDriving);
+using AddDriving = std::function<void(engine::GameObject& root, const VehicleDescription& description)>;
 
-    // Names of the effect children.
-    static constexpr const char* SHIELD_ICON = "Shield Icon";
-    static constexpr const char* TAP_BOOST_EFFECT = "Tap Boost Effect";
-    static constexpr const char* BOOSTER_BOOST_EFFECT = "Booster Boost Effect";
-    static constexpr const char* SMOKE_LIGHT_EFFECT = "Smoke Light";
-    static constexpr const char* SMOKE_MEDIUM_EFFECT = "Smoke Medium";
-    static constexpr const char* SMOKE_HEAVY_EFFECT = "Smoke Heavy";
-    static constexpr const char* COLLISION_EFFECT = "Collision Effect";
-    static constexpr const char* DESTROY_EFFECT = "Destroy Effect";
+engine::Template Build(const VehicleDescription& description, AddDriving addDriving);
 
-  private:
-    static Vehicle& AddVehicle(engine::GameObject& root, VehicleType type);
-};
+// Names of the effect children.
+inline constexpr const char* SHIELD_ICON = "Shield Icon";
+inline constexpr const char* TAP_BOOST_EFFECT = "Tap Boost Effect";
+inline constexpr const char* BOOSTER_BOOST_EFFECT = "Booster Boost Effect";
+inline constexpr const char* SMOKE_LIGHT_EFFECT = "Smoke Light";
+inline constexpr const char* SMOKE_MEDIUM_EFFECT = "Smoke Medium";
+inline constexpr const char* SMOKE_HEAVY_EFFECT = "Smoke Heavy";
+inline constexpr const char* COLLISION_EFFECT = "Collision Effect";
+inline constexpr const char* DESTROY_EFFECT = "Destroy Effect";
+
+}  // namespace VehicleTemplateBuilder
 
 }  // namespace zrv

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "common/GameLayers.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -21,26 +22,27 @@ namespace zrv {
 VehiclesManager::VehiclesManager(Buggy::Factory& buggyFactory, Car::Factory& carFactory,
                                  SUV::Factory& suvFactory, Musclecar::Factory& musclecarFactory,
                                  Bolide::Factory& bolideFactory, IVehicleLocations& locations,
-                                 IVehicleGameServices& gameState)
+                                 IVehicleGameServices& gameState, engine::Engine& engine)
     : _buggyFactory(buggyFactory),
       _carFactory(carFactory),
       _SUVFactory(suvFactory),
       _musclecarFactory(musclecarFactory),
       _bolideFactory(bolideFactory),
       _locations(locations),
-      _gameState(gameState) {}
+      _gameState(gameState),
+      _engine(engine) {}
 
 VehiclesManager::~VehiclesManager() = default;
 
 void VehiclesManager::Construct(engine::SignalBus& signalBus) {
-    _vehiclesLayerMask = engine::Layers::GetMask({"Vehicles"});
+    _vehiclesLayerMask = GameLayers::VEHICLES_MASK;
     _vehiclesInZone.assign(VEHICLES_IN_ZONE_BUFFER, nullptr);
 
     LoadInitialVehicles();
 
     // The cars-level watch reports once as it starts, then on every frame the level differs.
     _lastCarsLevel = _gameState.ActualCarsLevel();
-    _disposables += engine::Engine::Instance().GetScheduler().EveryFrame([this](float) { OnFrame(); });
+    _disposables += _engine.GetScheduler().EveryFrame([this](float) { OnFrame(); });
     TrySpawnVehicle();
 
     _disposables += signalBus.Subscribe<VehicleDestroyedSignal>(
@@ -54,7 +56,7 @@ void VehiclesManager::OnFrame() {
     const int32_t carsLevel = _gameState.ActualCarsLevel();
     const bool isLevelChanged = carsLevel != _lastCarsLevel;
     _lastCarsLevel = carsLevel;
-    const bool isRetryDue = _isRetryPending && engine::Engine::Instance().FrameCount() > _retryFrame;
+    const bool isRetryDue = _isRetryPending && _engine.FrameCount() > _retryFrame;
     if (isRetryDue) {
         _isRetryPending = false;
     }
@@ -65,7 +67,7 @@ void VehiclesManager::OnFrame() {
 
 void VehiclesManager::RetryNextFrame() {
     _isRetryPending = true;
-    _retryFrame = engine::Engine::Instance().FrameCount();
+    _retryFrame = _engine.FrameCount();
 }
 
 void VehiclesManager::LoadInitialVehicles() {
@@ -129,7 +131,7 @@ void VehiclesManager::TrySpawnVehicle() {
     if (_lastSpawnedVehicle != nullptr) {
         active.push_back(_lastSpawnedVehicle);
     }
-    _cooldownTimer = engine::Engine::Instance().GetScheduler().After(COOLDOWN_SECONDS, [this] {
+    _cooldownTimer = _engine.GetScheduler().After(COOLDOWN_SECONDS, [this] {
         _isCooldown = false;
         TrySpawnVehicle();
     });

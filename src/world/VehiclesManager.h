@@ -4,17 +4,13 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "world/Bolide.h"
 #include "world/Buggy.h"
 #include "world/Car.h"
 #include "world/Musclecar.h"
 #include "world/SUV.h"
-
-namespace engine {
-class Collider;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 
@@ -33,8 +29,10 @@ struct VehicleDestroyedSignal;
 // starts; lives as long as the scene. Main thread only.
 class VehiclesManager final {
   public:
-    using Dependencies = std::tuple<Buggy::Factory&, Car::Factory&, SUV::Factory&, Musclecar::Factory&,
-                                    Bolide::Factory&, IVehicleLocations&, IVehicleGameServices&>;
+    // The engine runs the per-frame watch and the cooldown, and counts the frames a retry waits.
+    using Dependencies =
+        std::tuple<Buggy::Factory&, Car::Factory&, SUV::Factory&, Musclecar::Factory&, Bolide::Factory&,
+                   IVehicleLocations&, IVehicleGameServices&, engine::Engine&>;
 
     static constexpr float COOLDOWN_SECONDS = 2.0f;
     static constexpr float SPAWN_ZONE_RADIUS = 10.0f;
@@ -42,7 +40,7 @@ class VehiclesManager final {
 
     VehiclesManager(Buggy::Factory& buggyFactory, Car::Factory& carFactory, SUV::Factory& suvFactory,
                     Musclecar::Factory& musclecarFactory, Bolide::Factory& bolideFactory,
-                    IVehicleLocations& locations, IVehicleGameServices& gameState);
+                    IVehicleLocations& locations, IVehicleGameServices& gameState, engine::Engine& engine);
     ~VehiclesManager();
     VehiclesManager(const VehiclesManager&) = delete;
     VehiclesManager& operator=(const VehiclesManager&) = delete;
@@ -51,7 +49,7 @@ class VehiclesManager final {
     // signals.
     void Construct(engine::SignalBus& signalBus);
 
-    bool IsCooldown() const { return _isCooldown; }
+    [[nodiscard]] bool IsCooldown() const { return _isCooldown; }
     Vehicle* LastSpawnedVehicle() const { return _lastSpawnedVehicle; }
 
   private:
@@ -72,6 +70,7 @@ class VehiclesManager final {
     Bolide::Factory& _bolideFactory;
     IVehicleLocations& _locations;
     IVehicleGameServices& _gameState;
+    engine::Engine& _engine;
 
     bool _isCooldown = false;
     uint32_t _vehiclesLayerMask = 0;

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "BalanceTestSupport.h"
 #include "balance/CustomParsers.h"
 #include "balance/SheetParser.h"
 #include "engine/log/Log.h"
+#include "support/BalanceTestSupport.h"
 
 namespace zrv {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "BalanceTestSupport.h"
 #include "engine/log/Log.h"
+#include "support/BalanceTestSupport.h"
 
 namespace zrv {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "BalanceTestSupport.h"
 #include "balance/Dispatcher.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/net/Network.h"
+#include "support/BalanceTestSupport.h"
 #include "support/LocalHttpServer.h"
 
 namespace zrv {
@@ -158,6 +158,59 @@ TEST_F(SheetDownload, FailedDownloadsKeepRecordsAndThePreviousCacheFile) {
         EXPECT_FALSE(locations->Downloaded());
     }
     EXPECT_EQ(secure.Requests(), 0);
+}
+
+// A reply that is no sheet of the table, or whose records the game would refuse, never replaces the cache.
+TEST_F(SheetDownload, ABodyThatIsNoGoodSheetKeepsTheCacheAndTheRecords) {
+    struct Case {
+        const char* What;
+        std::string Body;
+        std::string Error;
+    };
+    const Case cases[] = {
+        {"empty", "", "the body is empty"},
+        {"a web page", "<!DOCTYPE html>\n<html><body>Sign in</body></html>\n",
+         "its first row names no field of LocationBalance"},
+        {"junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "its first row names no field"},
+        {"a header alone", "LocationName\tModificatior\n", "it holds no record with an id"},
+        {"a multiplier that overflows", "LocationName\tModificatior\nA\t1e38\n",
+         "the Cars price at level 20 on A is infinite"},
+    };
+    for (const Case& c : cases) {
+        ResetTables();
+        _log.Clear();
+        LocalHttpServer server([&c](const std::string&) { return HttpReply{200, c.Body}; });
+        LocationsBalanceConfig* locations = Locations(server.Url("/sheet"));
+        ASSERT_NE(locations, nullptr);
+        WriteFile(locations->FilePath(), "previous cache");
+        EXPECT_EQ(Refresh(*locations), false) << c.What;
+        EXPECT_EQ(ReadFile(locations->FilePath()), "previous cache") << c.What;
+        ASSERT_EQ(locations->Items().size(), 1u) << c.What;
+        EXPECT_EQ(locations->GetById("A")->Modificatior, 1.0f) << c.What;
+        EXPECT_TRUE(_log.ContainsFragment("the body was refused: " + c.Error)) << c.What;
+    }
+    const GameBalanceConfig* game = GameBalanceConfig::LoadedInstance();
+    EXPECT_EQ(game, nullptr) << "a location refresh checks against the game balance only when it is loaded";
+}
+
+TEST_F(SheetDownload, AGameBalanceBodyIsCheckedAgainstTheLoadedLocations) {
+    LocalHttpServer server([](const std::string& path) {
+        return HttpReply{200, path == "/huge" ? "CarBaseCost\t1e35\n" : "<html></html>\n"};
+    });
+    for (const char* path : {"/huge", "/page"}) {
+        ResetTables();
+        WriteTable("LocationsBalanceConfig", "LocationName\tModificatior\nA\t1\nFar\t3000\n");
+        WriteTable("GameBalanceConfig", "CarBaseCost\t4\n", "TSV", server.Url(path));
+        ASSERT_NE(LocationsBalanceConfig::Instance(), nullptr);
+        GameBalanceConfig* game = GameBalanceConfig::Instance();
+        ASSERT_NE(game, nullptr);
+        WriteFile(game->FilePath(), "previous cache");
+        EXPECT_EQ(Refresh(*game), false) << path;
+        EXPECT_EQ(game->Record().CarBaseCost, 4.0f) << path;
+        EXPECT_EQ(ReadFile(game->FilePath()), "previous cache") << path;
+    }
+    EXPECT_TRUE(_log.ContainsFragment("the Cars price at level 20 on Far is infinite"));
+    EXPECT_TRUE(_log.ContainsFragment("no row names a field of GameBalance"));
 }
 
 TEST_F(SheetDownload, ATrustedCertificateAuthorityLetsTheRefreshThrough) {

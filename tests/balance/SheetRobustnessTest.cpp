@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "BalanceTestSupport.h"
 #include "ProbeRecord.h"
 #include "balance/CustomParsers.h"
 #include "balance/SheetParser.h"
+#include "support/BalanceTestSupport.h"
 
 namespace zrv {
 namespace {

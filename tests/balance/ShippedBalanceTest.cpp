@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "BalanceTestSupport.h"
+#include "support/BalanceTestSupport.h"
 
 namespace zrv {
 namespace {

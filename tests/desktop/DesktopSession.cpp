@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <epoxy/gl.h>
+#include "app/desktop/GlApi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,11 +105,11 @@ DesktopSession::DesktopSession(const Options& options) {
     app::HeadlessOptions start;
     start.Location = options.Location;
     start.CarsLevel = options.CarsLevel;
-    if (app::ApplyStartTrack(start)) {
+    if (app::ApplyStartTrack(start, _game->Portfolio())) {
         return;
     }
     _game->Start();
-    _frontEnd = std::make_unique<app::DesktopFrontEnd>(*_engine, *_game, _window);
+    _frontEnd = std::make_unique<app::FrontEnd>(*_engine, *_game, _window.Handle(), _window.Fonts());
 }
 
 DesktopSession::~DesktopSession() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/DesktopFrontEnd.h"
 #include "app/desktop/DesktopWindow.h"
+#include "app/desktop/FrontEnd.h"
 #include "engine/core/Engine.h"
 #include "game/GameApplication.h"
 #include "support/TempDirectory.h"
@@ -66,7 +66,7 @@ class DesktopSession {
 
     engine::Engine& Engine() { return *_engine; }
     engine::Scene& Scene() { return *_engine->ActiveScene(); }
-    app::DesktopFrontEnd& FrontEnd() { return *_frontEnd; }
+    app::FrontEnd& FrontEnd() { return *_frontEnd; }
 
   private:
     void Step(float dt);
@@ -75,7 +75,7 @@ class DesktopSession {
     app::DesktopWindow _window;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<zrv::GameApplication> _game;
-    std::unique_ptr<app::DesktopFrontEnd> _frontEnd;
+    std::unique_ptr<app::FrontEnd> _frontEnd;
 };
 
 }  // namespace desktop_test

@@ -81,6 +81,24 @@ TEST_F(DesktopWindowTest, TheGameRunsIntoTheMainSceneAndStopsCleanly) {
     EXPECT_TRUE(fs::exists(_dir / "data"));
 }
 
+TEST_F(DesktopWindowTest, AScreenshotIsTakenWhenTheWindowIsClosed) {
+    const fs::path shot = _dir / "closed.png";
+    // No --minutes: the game runs until it is closed. SDL turns SIGTERM into the same quit event as the
+    // window's close button; it is sent once the game has saved, so the window is up by then.
+    const std::string command =
+        "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ./zorvane --quiet --data-dir '" +
+        (_dir / "data").string() + "' --screenshot '" + shot.string() +
+        "' & pid=$!; for i in $(seq 600); do [ -e '" + (_dir / "data" / "saves" / "game.save").string() +
+        "' ] && break; sleep 0.1; done; kill -TERM $pid; wait $pid";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    int width = 0;
+    int height = 0;
+    EXPECT_GT(DistinctColours(shot, width, height), 3);
+    EXPECT_EQ(width, 540);
+}
+
 }  // namespace
 
 namespace {

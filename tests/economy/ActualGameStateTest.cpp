@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/EconomyTestFixture.h"
+#include "support/EconomyTestFixture.h"
 
 namespace zrv::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "balance/BoostersBalanceConfig.h"
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
-#include "economy/EconomyTestFixture.h"
+#include "support/EconomyTestFixture.h"
 #include "ui/effects/MoneyReceivedEffect.h"
 #include "ui/windows/BoosterWindow.h"
 #include "ui/windows/InvestmentButton.h"
@@ -256,9 +256,12 @@ TEST_F(BoostersManagerTest, OfferPlacementNamesTheBooster) {
 }
 
 TEST(InvestmentRewardTest, SumsThePricesInSinglePrecisionAndTruncates) {
+    engine::LogCapture log;
     EXPECT_EQ(BoostersManager::ComputeInvestmentReward(1.5f, 8, 2, 2, 2), Money(21));
     EXPECT_EQ(BoostersManager::ComputeInvestmentReward(1.5f, 2.9f, 0, 0, 0), Money(4));  // 4.35
+    EXPECT_EQ(log.ErrorCount(), 0u);
     EXPECT_EQ(BoostersManager::ComputeInvestmentReward(3.0e38f, 3.0e38f, 0, 0, 0), Money(0));
+    EXPECT_TRUE(log.Contains("Investment reward is not a finite number (inf); offered as 0."));
 }
 
 // Investment offers: the first a minute after start, then every InvestmentCooldownMinutes.

@@ -3,16 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "common/AttributionTokens.h"
-#include "economy/EconomyTestFixture.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"
 #include "services/GameEffects.h"
+#include "support/EconomyTestFixture.h"
 #include "ui/effects/MoneyReceivedEffect.h"
 #include "ui/windows/LevelUpWindow.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv::testing {
 namespace {
@@ -96,6 +98,15 @@ TEST_F(GameControllerTest, ConstructStepLoadsTheLastLocationAndCyclesItsCamerasW
     EXPECT_FALSE(Current()->Cameras[0]->GetGameObject().IsActiveSelf());
 }
 
+TEST_F(GameControllerTest, ALastLocationThatIsNoTrackFallsBackToTheFirst) {
+    Portfolio->SetLastOpenedLocation("Taken Out");
+    Compose();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->LocationName, "First");
+    EXPECT_EQ(Portfolio->LastOpenedLocation(), "First");
+    EXPECT_TRUE(Log.Contains("The last track shown, \"Taken Out\", is not a track; starting on the first."));
+}
+
 TEST_F(GameControllerTest, AFinishLineCrossingPaysTheRewardAndTheExperienceGain) {
     Compose();
     SetMoney(100);
@@ -147,6 +158,26 @@ TEST_F(GameControllerTest, LevelUpPaysTripleOnlyForACompletedVideoAndNeverLosesT
         EXPECT_EQ(Ui->GetWindow<MoneyReceivedEffect>(), nullptr);
     }
     EXPECT_EQ(Log.ErrorCount(), 0u);
+}
+
+TEST_F(GameControllerTest, ATripledRewardPastTheFloatRangeIsAnErrorNotACrash) {
+    // Prices of 6e37 and a reward of twice their average: finite, but three times it is not.
+    SetModificatior("First", 3e37f);
+    Balance().LevelRewardCoefficientMin = 2.0f;
+    Balance().LevelRewardCoefficientMax = 2.0f;
+    Compose();
+    SetMoney(0);
+    FillBar();
+    Controller->LevelUp();
+    LevelUpWindow* window = Ui->GetWindow<LevelUpWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(std::isfinite(window->Setup()->Reward));
+    ASSERT_TRUE(Press(*window, LevelUpWindow::CLAIM_DOUBLE_REWARD_BUTTON));
+    Step(40, 0.02f);
+    ASSERT_FALSE(Ads.Placements.empty());
+    Ads.Finish(AdState::RewardReceived);
+    EXPECT_EQ(CurrentMoney(), Money(0));
+    EXPECT_TRUE(Log.Contains("Level-up reward is not a finite number (inf); nothing paid."));
 }
 
 TEST_F(GameControllerTest, LevelTrackingSendsOnlyTheFirstMatchingAttribution) {
@@ -203,15 +234,15 @@ TEST_F(GameControllerTest, TheRatingRequestComesOnceAtFullBarsOfLevelsNineNinete
     EXPECT_EQ(Opener.OpenedUrls()[0].rfind("market://details?id=", 0), 0u);
 }
 
-TEST_F(GameControllerTest, DebugModeIsStoredAsOneOrZero) {
-    engine::SettingsStore::Default().DeleteKey(GameController::DEBUG_MODE_KEY);
-    EXPECT_FALSE(GameController::IsDebugMode());
-    GameController::SetIsDebugMode(true);
-    EXPECT_TRUE(GameController::IsDebugMode());
-    EXPECT_EQ(engine::SettingsStore::Default().GetInt(GameController::DEBUG_MODE_KEY), 1);
-    GameController::SetIsDebugMode(false);
-    EXPECT_FALSE(GameController::IsDebugMode());
-    engine::SettingsStore::Default().DeleteKey(GameController::DEBUG_MODE_KEY);
+TEST_F(GameControllerTest, DebugModeIsStoredAsOneOrZeroInTheScenesSettingsStore) {
+    Compose();
+    EXPECT_FALSE(Controller->IsDebugMode());
+    Controller->SetIsDebugMode(true);
+    EXPECT_TRUE(Controller->IsDebugMode());
+    EXPECT_EQ(Settings.GetInt(GameController::DEBUG_MODE_KEY), 1);
+    Controller->SetIsDebugMode(false);
+    EXPECT_FALSE(Controller->IsDebugMode());
+    EXPECT_EQ(Settings.GetInt(GameController::DEBUG_MODE_KEY, -1), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,16 +12,16 @@
 #include <vector>
 
 #include "common/Signals.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
-#include "portfolio/PortfolioTestFixture.h"
 #include "engine/device/IDeviceClock.h"
 #include "engine/di/Container.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/IAdsController.h"
+#include "support/PortfolioTestFixture.h"
 #include "support/UiFixture.h"
 #include "ui/GameWindows.h"
 #include "ui/UiManager.h"
@@ -133,7 +134,9 @@ class RecordingWindows final : public IGameWindows {
 
     void ShowLevelUpWindow(float, std::function<void(bool)>) override { Unexpected(); }
     void ShowLevelUpEffect() override { Unexpected(); }
-    void ShowRateUsWindow(int32_t, std::function<void(int32_t)>, std::function<void()>) override { Unexpected(); }
+    void ShowRateUsWindow(int32_t, std::function<void(int32_t)>, std::function<void()>) override {
+        Unexpected();
+    }
     void HideRateUsWindow() override { Unexpected(); }
     void ShowGlobalMap() override { Unexpected(); }
     void ShowSettingsWindow(std::function<void(bool)>, std::function<void(bool)>,
@@ -293,6 +296,34 @@ TEST_F(OfflineControllerTest, NothingIsPaidWithoutAStoredMomentOrWhenTheClockWas
     EXPECT_FALSE(Log.ContainsFragment("Earned offline money"));
 }
 
+TEST_F(OfflineControllerTest, AStoredMomentCenturiesOffPaysTheCappedSum) {
+    // 1 and 7 lack the local-time marker and INT64_MIN holds no ticks: all lie in year 1, further back than
+    // the clock's range, so the time away overflows unless it is held at the longest.
+    for (const int64_t stored : {int64_t{1}, int64_t{7}, std::numeric_limits<int64_t>::min()}) {
+        SCOPED_TRACE(stored);
+        Windows.clear();
+        Portfolio->SetOfflineModeStartTime(stored);
+        Offline->Start();
+        ASSERT_EQ(Windows.size(), 1u);
+        EXPECT_EQ(Windows[0].Reward, Money(260502));  // as for a day away: the ten-hour cap
+        Windows[0].OnClosed(false);
+    }
+    EXPECT_EQ(Controller::TimeAway(system_clock::time_point::max(), system_clock::time_point::min()),
+              system_clock::duration::max());
+    EXPECT_EQ(Controller::TimeAway(system_clock::time_point::min(), system_clock::time_point::max()),
+              system_clock::duration::min());
+    EXPECT_EQ(Controller::TimeAway(Clock.Moment, Clock.Moment - hours(2)), hours(2));
+}
+
+TEST_F(OfflineControllerTest, AnIncomeThatIsNotFiniteIsAnErrorAndPaysNothing) {
+    FinishReward = *Money::TryParse("1" + std::string(60, '0'));  // past the float range
+    WentOfflineAgo(hours(1));
+    StartScene();
+    EXPECT_TRUE(Windows.empty());
+    EXPECT_EQ(Portfolio->Money().Value(), Money(0));
+    EXPECT_TRUE(Log.Contains("Offline income is not a finite number; nothing paid."));
+}
+
 TEST_F(OfflineControllerTest, ASpeedLevelWithoutAPositiveLapTimePaysNothing) {
     Map->SpeedLevel = 200;
     WentOfflineAgo(hours(1));
@@ -446,7 +477,7 @@ class OfflineWindowTest : public PortfolioFixture {
         engine::Scene& scene = Ui.Manager->GetGameObject().GetScene();
         Offline = &scene.CreateObject("Offline").AddComponent<Controller>();
         Windows = std::make_unique<GameWindows>(*Ui.Manager);
-        Offline->Construct(Ui.Ads, Bus, &Clock, Portfolio.get(), Windows.get(), nullptr);
+        Offline->Construct(Ui.Ads, Bus, &Clock, *Portfolio, Windows.get(), nullptr);
         Controller::Hooks hooks;
         hooks.CurrentMapData = [this] { return Map; };
         hooks.FinishReward = [] { return Money(8); };

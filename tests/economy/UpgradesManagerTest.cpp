@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/AttributionTokens.h"
-#include "economy/EconomyTestFixture.h"
+#include "support/EconomyTestFixture.h"
 
 namespace zrv::testing {
 namespace {

@@ -7,10 +7,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "game/DeviceServices.h"
-#include "game/LoadingScene.h"
-#include "game/MainScene.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"
@@ -32,9 +30,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "game/DeviceServices.h"
+#include "game/GameApplication.h"
+#include "game/LoadingScene.h"
+#include "game/MainScene.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AudioManager.h"
 #include "services/GameEffects.h"
 #include "services/RewardedAdsController.h"
@@ -42,12 +46,12 @@
 #include "support/TempDirectory.h"
 #include "ui/UiManager.h"
 #include "ui/hud/HUDController.h"
+#include "ui/tutorial/TutorialController.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "ui/worldspace/FlyOffTextController.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/PlayerActionsController.h"
-#include "ui/tutorial/TutorialController.h"
 
 namespace {
 
@@ -70,16 +74,18 @@ class ConstructProbe : public engine::Component {
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The process-wide portfolio saves into the data directory: keep it out of the user's own.
+        // The portfolio saves into the data directory: keep it out of the user's own.
         engine::DataDirectory::Set(_directory.Path());
+        _portfolio = zrv::GameApplication::CreatePortfolio(
+            _engine.GetScheduler(), [this]() -> engine::SettingsStore& { return _settings; });
         _analytics = support::FillRecordingDevice(_device, _engine.GetScheduler());
         engine::SceneManager& scenes = _engine.Scenes();
         scenes.RegisterScene("Loading", [this, &scenes](engine::Scene& scene) {
-            LoadingScene::Build(scene, _device, scenes);
+            zrv::LoadingScene::Build(scene, _device, scenes);
         });
         scenes.RegisterScene("Main", [this](engine::Scene& scene) {
             _probe = &scene.CreateObject("ConstructProbe").AddComponent<ConstructProbe>();
-            zrv::MainScene::Build(scene, _device);
+            zrv::MainScene::Build(scene, _engine, _device, *_portfolio, _settings);
         });
     }
 
@@ -103,8 +109,10 @@ class StartupTest : public ::testing::Test {
         return nullptr;
     }
 
-    using LoadingScene = zrv::LoadingScene;
     support::TempDirectory _directory;
+    engine::SettingsStore _settings{_directory / "settings.json"};
+    // Outlives the engine, which tears down the scene that uses it.
+    std::unique_ptr<zrv::PortfolioManager> _portfolio;
     engine::Engine _engine;
     zrv::DeviceServices _device;
     engine::RecordingAnalyticsService* _analytics = nullptr;
@@ -150,7 +158,7 @@ TEST_F(StartupTest, LoadingSceneLabelsTheVersionAndLoadsMainWhetherOrNotAnalytic
 TEST_F(StartupTest, AMinimumLoadingTimeHoldsTheLoadingScreenWithTheBarGrowingThenLoadsMain) {
     engine::SceneManager& scenes = _engine.Scenes();
     scenes.RegisterScene("Loading", [this, &scenes](engine::Scene& scene) {
-        LoadingScene::Build(scene, _device, scenes, 1.0f);
+        zrv::LoadingScene::Build(scene, _device, scenes, 1.0f);
     });
     scenes.LoadSceneNow("Loading");
     ASSERT_TRUE(_analytics->CompleteCheck(engine::DependencyStatus::Available));

@@ -5,16 +5,17 @@
 
 #include "app/headless/AutoplayCounters.h"
 #include "app/headless/VehicleTapper.h"
-#include "game/GameApplication.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/GameController.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
-#include "engine/physics/AllocationCounter.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "integration/RunningGame.h"
+#include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
+#include "support/AllocationCounter.h"
+#include "support/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/LocationsManager.h"
 
@@ -31,7 +32,7 @@ TEST(AutoplayTapTest, TapsWhereTheCameraShowsACarBoostItWithoutAllocating) {
     engine::Container& container = run.Container();
     zrv::LocationsManager& locations = container.Resolve<zrv::LocationsManager>();
     zrv::GameController& controller = container.Resolve<zrv::GameController>();
-    const zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    const zrv::PortfolioManager& portfolio = run.Portfolio();
     uint64_t boosts = 0;
     engine::Subscription boosted =
         container.Resolve<engine::SignalBus>().SubscribeNoArgs<zrv::VehicleBoostedSignal>([&] { ++boosts; });

@@ -2,17 +2,18 @@
 
 #include <optional>
 
-#include "game/GameApplication.h"
-#include "common/Signals.h"
-#include "economy/ActualGameState.h"
 #include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
+#include "common/Signals.h"
+#include "world/VehicleSignals.h"
+#include "economy/ActualGameState.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "integration/RunningGame.h"
+#include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
+#include "support/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
@@ -29,7 +30,7 @@ TEST(FinishLineRoadTest, ARealCarCrossingPaysTheFinishRewardAndTheExperience) {
     engine::Engine& engine = run.Engine();
     constexpr float FRAME = zrv_test::RunningGame::FRAME;
     engine::Container& container = run.Container();
-    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    zrv::PortfolioManager& portfolio = run.Portfolio();
     zrv::ActualGameState& state = container.Resolve<zrv::ActualGameState>();
 
     struct Crossing {

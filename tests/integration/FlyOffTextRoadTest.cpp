@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "game/GameApplication.h"
-#include "common/Signals.h"
-#include "economy/ActualGameState.h"
 #include "common/NumericsExtensions.h"
+#include "common/Signals.h"
+#include "world/VehicleSignals.h"
+#include "economy/ActualGameState.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
@@ -15,7 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/ui/Text.h"
-#include "integration/RunningGame.h"
+#include "game/GameApplication.h"
+#include "support/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "world/Vehicle.h"

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "common/Signals.h"
-#include "portfolio/PortfolioManager.h"
+#include "world/VehicleSignals.h"
 #include "engine/log/Log.h"
-#include "engine/physics/AllocationCounter.h"
 #include "engine/signals/SignalBus.h"
-#include "integration/RunningGame.h"
+#include "portfolio/PortfolioManager.h"
+#include "support/AllocationCounter.h"
+#include "support/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/IVehicleAI.h"
 #include "world/Vehicle.h"
@@ -101,7 +102,7 @@ TEST(GameFrameAllocationTest, AFullTrackRunsItsQuietFramesWithoutHeapAllocation)
     game.Frames(60 * 10);
 
     Happenings happenings(game.Container().Resolve<engine::SignalBus>());
-    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    zrv::PortfolioManager& portfolio = game.Portfolio();
     portfolio.WaitForSave();
     struct Frame {
         uint64_t Allocations = 0;

@@ -4,10 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "game/GameApplication.h"
-#include "portfolio/MapToken.h"
 #include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
@@ -16,6 +13,9 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "support/TempDirectory.h"
 #include "ui/UiManager.h"
 #include "ui/windows/CheatsWindow.h"
@@ -32,14 +32,12 @@ class ResetGameTest : public ::testing::Test {
     void SetUp() override {
         engine::DataDirectory::Set(_directory.Path());
         engine::SettingsStore::ResetDefault();
-        zrv::PortfolioManager::ResetInstance();
         _game.emplace(_engine, zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt});
         _game->Start();
     }
     void TearDown() override {
         _game.reset();
         _engine.Scenes().UnloadActive();
-        zrv::PortfolioManager::ResetInstance();
         engine::SettingsStore::ResetDefault();
     }
 
@@ -84,7 +82,7 @@ class ResetGameTest : public ::testing::Test {
 TEST_F(ResetGameTest, ResetGameClearsTheSaveAndRunsTheWholeStartUpAgainOnAFreshPortfolio) {
     ASSERT_EQ(RunUntil(zrv::GameApplication::MAIN_SCENE), " Loading Main");
     RunSeconds(5.0f);
-    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    zrv::PortfolioManager& portfolio = _game->Portfolio();
     portfolio.Money().Set(zrv::Money(123456));
     portfolio.Level().Set(7);
     Current().MapData->CarsLevel = 6;
@@ -106,8 +104,8 @@ TEST_F(ResetGameTest, ResetGameClearsTheSaveAndRunsTheWholeStartUpAgainOnAFreshP
     ASSERT_EQ(RunUntil(zrv::GameApplication::MAIN_SCENE), " Loading Main");
     EXPECT_EQ(_log.ErrorCount(), 0u) << LogText();
 
-    // Built from a fresh portfolio: the same process-wide one, with a new game in it.
-    EXPECT_EQ(&zrv::PortfolioManager::Instance(), &portfolio);
+    // Built from a fresh portfolio: the game's same one, bound into the new scene, with a new game in it.
+    EXPECT_EQ(&MainContainer().Resolve<zrv::PortfolioManager>(), &portfolio);
     EXPECT_EQ(portfolio.Money().Value(), zrv::Money(0));
     EXPECT_EQ(portfolio.Level().Value(), 1);
     const zrv::Location& location = Current();

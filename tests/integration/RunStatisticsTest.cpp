@@ -5,17 +5,17 @@
 #include <string>
 
 #include "common/BoosterType.h"
-#include "game/GameApplication.h"
+#include "common/Money.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"
-#include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/DataDirectory.h"
+#include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -47,7 +47,7 @@ class RunStatisticsTest : public ::testing::Test {
 
     // One of each thing the report counts, done through the game's own services.
     void PlayOneOfEach() {
-        zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+        zrv::PortfolioManager& portfolio = _game.Portfolio();
         portfolio.AddExperience(portfolio.CurrentLevelMaxExperience());
         _engine.ActiveScene()->FindComponent<zrv::GameController>()->LevelUp();
         portfolio.Money().Set(zrv::Money(1'000'000));
@@ -72,7 +72,7 @@ class RunStatisticsTest : public ::testing::Test {
     engine::Engine _engine;
     zrv::GameApplication _game{_engine,
                                zrv::GameLaunchOptions{.IsHeadless = true, .AdsPolicy = std::nullopt}};
-    app::RunStatistics _statistics{_engine, _game.Device(), 1.0};
+    app::RunStatistics _statistics{_engine, _game, 1.0};
 };
 
 TEST_F(RunStatisticsTest, CountsTheGamesEventsAndListensAgainToARebuiltMainScene) {
@@ -106,8 +106,8 @@ TEST_F(RunStatisticsTest, CountsTheGamesEventsAndListensAgainToARebuiltMainScene
     report = Report();
     ASSERT_EQ(report["timeline"].size(), 1u);
     EXPECT_EQ(report["timeline"][0]["minute"], 1);
-    EXPECT_EQ(report["timeline"][0]["money"], zrv::PortfolioManager::Instance().Money().Value().ToString());
-    EXPECT_EQ(report["timeline"][0]["level"], zrv::PortfolioManager::Instance().Level().Value());
+    EXPECT_EQ(report["timeline"][0]["money"], _game.Portfolio().Money().Value().ToString());
+    EXPECT_EQ(report["timeline"][0]["level"], _game.Portfolio().Level().Value());
 }
 
 }  // namespace

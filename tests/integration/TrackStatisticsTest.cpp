@@ -8,16 +8,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless/TrackStatistics.h"
-#include "game/GameApplication.h"
 #include "common/Signals.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
+#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/DataDirectory.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "support/TempDirectory.h"
 #include "world/IVehicleAI.h"
 #include "world/Location.h"
@@ -34,7 +35,7 @@ class TrackStatisticsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::DataDirectory::Set(_directory.Path());
-        zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+        zrv::PortfolioManager& portfolio = _game.Portfolio();
         for (const char* name : {"Dunes", "Suburbs"}) {
             std::shared_ptr<zrv::MapToken> record = zrv::MapToken::CreateNew(name);
             record->CarsLevel = 3;

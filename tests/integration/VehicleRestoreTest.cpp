@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "portfolio/GameSave.h"
-#include "portfolio/PortfolioManager.h"
-#include "portfolio/VehicleToken.h"
 #include "engine/log/Log.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
-#include "integration/RunningGame.h"
+#include "portfolio/GameSave.h"
+#include "portfolio/PortfolioManager.h"
+#include "portfolio/VehicleToken.h"
+#include "support/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/IVehicleAI.h"
 #include "world/Vehicle.h"
@@ -55,11 +55,10 @@ void ExpectSameCar(const VehicleToken& actual, const VehicleToken& expected, flo
 std::vector<VehicleToken> SavedVehicles(const std::filesystem::path& saveFile, const std::string& track) {
     std::ifstream in(saveFile);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string error;
-    const std::optional<zrv::GameSaveData> save = zrv::GameSave::TryParse(text, &error);
-    EXPECT_TRUE(save.has_value()) << error;
+    const engine::Result<zrv::GameSaveData> save = zrv::GameSave::TryParse(text);
+    EXPECT_TRUE(save) << save.Error();
     if (save) {
-        for (const zrv::MapToken& map : save->Maps) {
+        for (const zrv::MapToken& map : save.Value().Maps) {
             if (map.MapName == track) {
                 return map.Vehicles.value_or(std::vector<VehicleToken>{});
             }
@@ -78,7 +77,7 @@ TEST(VehicleRestoreTest, CarsSavedOnPauseComeBackWhereTheyStoodAfterARestart) {
     {
         zrv_test::RunningGame game(directory.Path());
         game.SetCarsLevel(CARS);
-        track = zrv_test::RunningGame::StartTrackName();
+        track = game.StartTrackName();
         game.StartMainScene();
         // Until every car is out and the first has left the lead-in for the lap: both kinds of waypoint.
         for (int i = 0; i < 60 * 30; ++i) {
@@ -97,10 +96,10 @@ TEST(VehicleRestoreTest, CarsSavedOnPauseComeBackWhereTheyStoodAfterARestart) {
         }
 
         // A save already under way would hold the pause's save back to a frame that never comes.
-        zrv::PortfolioManager::Instance().WaitForSave();
+        game.Portfolio().WaitForSave();
         game.Engine().SetApplicationPaused(true);
-        zrv::PortfolioManager::Instance().WaitForSave();
-        inFile = SavedVehicles(zrv::PortfolioManager::Instance().SaveFilePath(), track);
+        game.Portfolio().WaitForSave();
+        inFile = SavedVehicles(game.Portfolio().SaveFilePath(), track);
         // The process ends while in the background.
     }
 

@@ -8,8 +8,8 @@
 
 #include <random>
 
-#include "PortfolioTestFixture.h"
 #include "portfolio/GameSave.h"
+#include "support/PortfolioTestFixture.h"
 
 namespace zrv::testing {
 namespace {
@@ -118,10 +118,9 @@ TEST_F(PortfolioCrash, AKilledSaverAlwaysLeavesAWholeStateItWrote) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own, status " << status;
 
         const std::string text = ReadSaveFile();
-        std::string error;
-        const std::optional<GameSaveData> data = GameSave::TryParse(text, &error);
-        ASSERT_TRUE(data.has_value()) << "run " << run << ": " << error;
-        const long k = StateNumberOf(*data);
+        const engine::Result<GameSaveData> data = GameSave::TryParse(text);
+        ASSERT_TRUE(data) << "run " << run << ": " << data.Error();
+        const long k = StateNumberOf(data.Value());
         ASSERT_GE(k, lastState + 1) << "run " << run << " lost a finished save";
         ASSERT_EQ(text, GameSave::Serialize(StateNumber(k))) << "run " << run << " left a state nobody wrote";
         lastState = k;

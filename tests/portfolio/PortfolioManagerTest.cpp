@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "PortfolioTestFixture.h"
-#include "portfolio/GameSave.h"
 #include "engine/time/Scheduler.h"
+#include "portfolio/GameSave.h"
+#include "support/PortfolioTestFixture.h"
 
 namespace zrv::testing {
 namespace {
@@ -108,13 +108,14 @@ TEST_F(Portfolio, UpdateMapDataMovesAKnownRecordToTheEndAndAppendsANewOne) {
     a->RewardLevel = 4;
     portfolio->Save();
     portfolio->WaitForSave();
-    const std::optional<GameSaveData> saved = GameSave::TryParse(ReadSaveFile());
-    ASSERT_TRUE(saved.has_value());
-    ASSERT_EQ(saved->Maps.size(), 4u);
-    EXPECT_EQ(saved->Maps[0].MapName, "C");
-    EXPECT_EQ(saved->Maps[1].MapName, "A");
-    EXPECT_EQ(saved->Maps[1].RewardLevel, 4);
-    EXPECT_EQ(saved->Maps[3].SpeedLevel, 9);
+    const engine::Result<GameSaveData> read = GameSave::TryParse(ReadSaveFile());
+    ASSERT_TRUE(read) << read.Error();
+    const GameSaveData& saved = read.Value();
+    ASSERT_EQ(saved.Maps.size(), 4u);
+    EXPECT_EQ(saved.Maps[0].MapName, "C");
+    EXPECT_EQ(saved.Maps[1].MapName, "A");
+    EXPECT_EQ(saved.Maps[1].RewardLevel, 4);
+    EXPECT_EQ(saved.Maps[3].SpeedLevel, 9);
 }
 
 TEST_F(Portfolio, NewRecordStartsAtLevelOneNeverOpenedWithoutVehicles) {
@@ -165,10 +166,10 @@ TEST_F(Portfolio, TwoSavesInOneFrameWriteTwiceOneAfterTheOther) {
     EXPECT_EQ(savedLines, 2u);
     const std::vector<std::string> writes = gate.Contents();
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(GameSave::TryParse(writes[0])->Money, "100");
+    EXPECT_EQ(GameSave::TryParse(writes[0]).Value().Money, "100");
     // The retry takes its snapshot when it runs, so it carries what changed while it waited.
-    EXPECT_EQ(GameSave::TryParse(writes[1])->Money, "300");
-    EXPECT_EQ(GameSave::TryParse(ReadSaveFile())->Money, "300");
+    EXPECT_EQ(GameSave::TryParse(writes[1]).Value().Money, "300");
+    EXPECT_EQ(GameSave::TryParse(ReadSaveFile()).Value().Money, "300");
 }
 
 TEST_F(Portfolio, ASaveRequestedBehindARunningOneIsWrittenWhenThePortfolioGoes) {
@@ -185,7 +186,7 @@ TEST_F(Portfolio, ASaveRequestedBehindARunningOneIsWrittenWhenThePortfolioGoes) 
     opener.join();
     const std::vector<std::string> writes = gate.Contents();
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(GameSave::TryParse(ReadSaveFile())->Money, "200");
+    EXPECT_EQ(GameSave::TryParse(ReadSaveFile()).Value().Money, "200");
     EXPECT_EQ(Engine.GetScheduler().PendingNextFrameCount(), 0u);
 }
 

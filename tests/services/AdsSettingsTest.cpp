@@ -24,10 +24,11 @@ TEST(AdsSettings, ReadsBothIdentifiersOrNeither) {
         {R"({"PluginsIds":{"AdServiceKey":"secret-k1", "RewardedAdUnitId":)", "", "", "JSON object"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        const zrv::AdsSettings settings = zrv::AdsSettings::Parse(c.Json, &error);
+        const engine::Result<zrv::AdsSettings> parsed = zrv::AdsSettings::Parse(c.Json);
+        const zrv::AdsSettings settings = parsed ? parsed.Value() : zrv::AdsSettings{};
         EXPECT_EQ(settings.AdServiceKey, c.Key) << c.Json;
         EXPECT_EQ(settings.RewardedAdUnitId, c.Unit) << c.Json;
+        const std::string& error = parsed.Error();
         EXPECT_NE(error.find(c.ErrorFragment), std::string::npos) << c.Json << " -> " << error;
         EXPECT_EQ(error.find("secret"), std::string::npos) << "errors never quote the file: " << error;
     }

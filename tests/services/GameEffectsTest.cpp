@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "economy/EconomyTestFixture.h"
+#include "support/EconomyTestFixture.h"
 
 namespace zrv::testing {
 namespace {

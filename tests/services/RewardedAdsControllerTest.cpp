@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/AttributionTokens.h"
-#include "game/GameSettingsInstaller.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/core/Engine.h"
 #include "engine/device/RecordingAnalyticsService.h"
@@ -17,6 +16,7 @@
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "game/GameSettingsInstaller.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ class RewardedAdsControllerTest : public ::testing::Test {
         settings.LoadLatencySeconds = 1.0f;
         settings.VideoSeconds = 2.0f;
         _service = std::make_unique<engine::LocalRewardedAdService>(_engine.GetScheduler(), settings);
-        _controller =
-            std::make_unique<zrv::RewardedAdsController>(_settings, _service.get(), _analytics, _attribution);
+        _controller = std::make_unique<zrv::RewardedAdsController>(_settings, _service.get(), _analytics,
+                                                                   _attribution, _engine.GetScheduler());
         _controller->Initialize();
     }
 
@@ -117,10 +117,48 @@ TEST_F(RewardedAdsControllerTest, RequestWithoutAVideoIsRefusedAtOnceAfterTheSta
     EXPECT_EQ(
         _analytics.Events(),
         (std::vector<engine::AnalyticsEvent>{{"Ads", "FailedToStartVideo", std::string("Booster_Reward")}}));
-    EXPECT_EQ(_log.Count("Can't show rewarded video: video is not available."), 1u);
-    EXPECT_EQ(_log.ErrorCount(), 1u);
+    EXPECT_EQ(
+        _log.Count("Can't show rewarded video: video is not available (the next video is still loading)."),
+        1u);
+    EXPECT_EQ(_log.ErrorCount(), 0u) << "waiting for a video is no fault";
     Step(20);
     EXPECT_EQ(outcomes.size(), 1u);
+}
+
+// A request between two videos is an ordinary wait: an info line says which one, never an error line.
+TEST_F(RewardedAdsControllerTest, RequestWithoutAVideoSaysWhyWithoutAnError) {
+    struct Case {
+        const char* Name;
+        engine::AdOutcomePolicy Policy;
+        int FramesBefore;
+        bool IsShowingFirst;
+        const char* Reason;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a video plays", engine::AdOutcomePolicy::Manual, 8, true, "another video is showing"},
+             {"the next one loads", engine::AdOutcomePolicy::Complete, 0, false,
+              "the next video is still loading"},
+             {"the load failed", engine::AdOutcomePolicy::Unavailable, 8, false,
+              "the last load failed; retrying"},
+         }) {
+        SCOPED_TRACE(c.Name);
+        engine::LocalAdServiceSettings settings;
+        settings.Policy = c.Policy;
+        Make(settings);
+        Step(c.FramesBefore);
+        if (c.IsShowingFirst) {
+            _controller->TryShowRewardedVideo("Investment", nullptr);
+            Step(1);
+        }
+        _log.Clear();
+        std::vector<AdState> outcomes;
+        _controller->TryShowRewardedVideo("Booster_Cars", Recorder(outcomes));
+        EXPECT_EQ(outcomes, std::vector<AdState>{AdState::AdNotAvailable});
+        EXPECT_EQ(
+            _log.Count(std::string("Can't show rewarded video: video is not available (") + c.Reason + ")."),
+            1u);
+        EXPECT_EQ(_log.ErrorCount(), 0u);
+    }
 }
 
 // One show through to its outcome, for each way a video can end and both orders of a real service's
@@ -139,8 +177,8 @@ TEST_F(RewardedAdsControllerTest, EveryShowIsAnsweredExactlyOnce) {
         {"closed early", engine::AdOutcomePolicy::Decline, false, AdState::RewardDeclined, false, false},
         {"closed early, service rewards after hiding", engine::AdOutcomePolicy::Decline, true,
          AdState::RewardDeclined, false, false},
-        {"completed, reward after hidden", engine::AdOutcomePolicy::Complete, true, AdState::RewardDeclined,
-         false, true},
+        {"completed, reward after hidden", engine::AdOutcomePolicy::Complete, true, AdState::RewardReceived,
+         true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -167,6 +205,58 @@ TEST_F(RewardedAdsControllerTest, EveryShowIsAnsweredExactlyOnce) {
         EXPECT_EQ(_log.ErrorCount(), c.IsLateRewardLogged ? 1u : 0u);
         EXPECT_TRUE(_controller->IsRewardedVideoAvailable()) << "the next video was loaded";
     }
+}
+
+TEST_F(RewardedAdsControllerTest, AVideoHiddenBeforeItsRewardIsAnsweredAfterTheGracePeriod) {
+    MakeReady(engine::AdOutcomePolicy::Decline);
+    std::vector<AdState> outcomes;
+    _controller->TryShowRewardedVideo("Booster_Cars", Recorder(outcomes));
+    int frames = 0;
+    while (!_log.ContainsFragment("hidden before its reward; waiting 1 s") && frames < 40) {
+        Step();
+        ++frames;
+    }
+    // Answered once the grace has run out (four frames of 0.25 s), not before.
+    Step(3);
+    EXPECT_TRUE(outcomes.empty());
+    Step();
+    EXPECT_EQ(outcomes, std::vector<AdState>{AdState::RewardDeclined});
+}
+
+TEST_F(RewardedAdsControllerTest, ARewardLaterThanTheGracePeriodIsNotGranted) {
+    MakeReady(engine::AdOutcomePolicy::Complete, true);
+    std::vector<AdState> outcomes;
+    _controller->TryShowRewardedVideo("Booster_Cars", Recorder(outcomes));
+    int frames = 0;
+    while (!_log.ContainsFragment("hidden before its reward; waiting 1 s") && frames < 40) {
+        Step();
+        ++frames;
+    }
+    // One long frame: the wait ends before the service's reward comes.
+    _engine.Frame(1.5f);
+    Step(2);
+    EXPECT_EQ(outcomes, std::vector<AdState>{AdState::RewardDeclined});
+    EXPECT_TRUE(_log.ContainsFragment("reward received after the video was hidden"));
+    EXPECT_EQ(std::count(_attribution.Tokens().begin(), _attribution.Tokens().end(), SuccessToken()), 0);
+}
+
+TEST_F(RewardedAdsControllerTest, ANewShowDuringTheGracePeriodAnswersTheHiddenOneFirst) {
+    MakeReady(engine::AdOutcomePolicy::Manual);
+    std::vector<AdState> first;
+    std::vector<AdState> second;
+    _controller->TryShowRewardedVideo("DoubleOfflineIncome", Recorder(first));
+    _service->LoadRewardedAd(UNIT);
+    Step(5);  // the second video has loaded
+    ASSERT_TRUE(_service->CloseVideo());
+    Step();  // hidden: the wait starts
+    ASSERT_TRUE(_controller->IsRewardedVideoAvailable());
+    _controller->TryShowRewardedVideo("Investment", Recorder(second));
+    EXPECT_EQ(first, std::vector<AdState>{AdState::RewardDeclined});
+    EXPECT_TRUE(second.empty());
+    ASSERT_TRUE(_service->CompleteVideo());
+    Step(10);
+    EXPECT_EQ(first, std::vector<AdState>{AdState::RewardDeclined});
+    EXPECT_EQ(second, std::vector<AdState>{AdState::RewardReceived});
 }
 
 TEST_F(RewardedAdsControllerTest, DisplayFailureDeclines) {
@@ -238,6 +328,19 @@ TEST_F(RewardedAdsControllerTest, FailingLoadsAreRetriedWithoutLimit) {
     Step(2 + 4 * 60);  // a minute: one load of 1 s every 4 s
     EXPECT_GE(_service->GetStatistics().LoadsRequested, 14u);
     EXPECT_FALSE(_controller->IsRewardedVideoAvailable());
+    EXPECT_EQ(_log.ErrorCount(), 1u)
+        << "the first failure of the run is the error; the retries are debug lines";
+    EXPECT_TRUE(_log.Contains("Rewarded video failed to load again, error code 204 (2 in a row)."));
+
+    // A load that fills ends the run: the next failure is an error again.
+    _service->SetPolicy(engine::AdOutcomePolicy::Complete);
+    Step(20);
+    ASSERT_TRUE(_controller->IsRewardedVideoAvailable());
+    EXPECT_TRUE(_log.ContainsFragment("Rewarded video loaded after "));
+    _service->SetPolicy(engine::AdOutcomePolicy::Unavailable);
+    _controller->TryShowRewardedVideo("Investment", nullptr);  // the next load starts when it is hidden
+    Step(40);
+    EXPECT_EQ(_log.ErrorCount(), 2u);
 }
 
 TEST_F(RewardedAdsControllerTest, LoadedListenersMayRemoveThemselves) {
@@ -276,7 +379,8 @@ TEST_F(RewardedAdsControllerTest, HandlerMayAskForTheNextVideo) {
 }
 
 TEST_F(RewardedAdsControllerTest, WithoutAnAdServiceEveryRequestIsGranted) {
-    zrv::RewardedAdsController controller(_settings, nullptr, _analytics, _attribution);
+    zrv::RewardedAdsController controller(_settings, nullptr, _analytics, _attribution,
+                                          _engine.GetScheduler());
     controller.Initialize();
     EXPECT_TRUE(controller.IsRewardedVideoAvailable());
     std::vector<AdState> outcomes;
@@ -309,6 +413,7 @@ TEST(RewardedAdsControllerBinding, IsOneServiceUnderItsInterfaceWithTheShippedSe
     container.BindInstance<engine::IAnalyticsService>(analytics);
     container.BindInstance<engine::IAttributionService>(attribution);
     container.BindInstance<engine::IRewardedAdService>(service);
+    container.BindInstance(engine.GetScheduler());
     zrv::GameSettingsInstaller::InstallBindings(container);
     container.BindSingle<zrv::RewardedAdsController, zrv::IAdsController>();
     container.Initialize();

@@ -51,6 +51,8 @@ const char* StatusText(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 302:
+            return "Found";
         case 404:
             return "Not Found";
         case 500:
@@ -187,16 +189,18 @@ void LocalHttpServer::Answer(int client) {
     const auto receive = [&](char* buffer, int size) {
         return ssl ? SSL_read(ssl.get(), buffer, size) : static_cast<int>(::recv(client, buffer, size, 0));
     };
+    // False when the client has gone.
     const auto send = [&](const char* data, size_t size) {
         while (size > 0) {
             const int sent = ssl ? SSL_write(ssl.get(), data, static_cast<int>(size))
                                  : static_cast<int>(::send(client, data, size, MSG_NOSIGNAL));
             if (sent <= 0) {
-                return;
+                return false;
             }
             data += sent;
             size -= static_cast<size_t>(sent);
         }
+        return true;
     };
 
     std::string request;
@@ -221,10 +225,23 @@ void LocalHttpServer::Answer(int client) {
         }
         return;
     }
-    const std::string head = "HTTP/1.1 " + std::to_string(reply.Status) + " " + StatusText(reply.Status) +
-                             "\r\nContent-Type: text/tab-separated-values\r\nContent-Length: " +
-                             std::to_string(reply.Body.size()) + "\r\nConnection: close\r\n\r\n";
-    send(head.data(), head.size());
+    std::string head = "HTTP/1.1 " + std::to_string(reply.Status) + " " + StatusText(reply.Status) +
+                       "\r\nContent-Type: text/tab-separated-values\r\n";
+    if (!reply.Location.empty()) {
+        head += "Location: " + reply.Location + "\r\n";
+    }
+    if (!reply.IsEndless) {
+        head += "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    if (!send(head.data(), head.size())) {
+        return;
+    }
+    if (reply.IsEndless) {
+        while (!_isStopping && !reply.Body.empty() && send(reply.Body.data(), reply.Body.size())) {
+        }
+        return;
+    }
     send(reply.Body.data(), reply.IsCutShort ? reply.Body.size() / 2 : reply.Body.size());
     if (ssl) {
         SSL_shutdown(ssl.get());

@@ -12,12 +12,31 @@ namespace support {
 
 // What the test server answers to one request.
 struct HttpReply {
-    int Status = 200;
+    HttpReply(int status = 200, std::string body = {}, bool isCutShort = false, bool isSilent = false)
+        : Status(status), Body(std::move(body)), IsCutShort(isCutShort), IsSilent(isSilent) {}
+    // A 302 to `location`.
+    static HttpReply Redirect(std::string location) {
+        HttpReply reply(302);
+        reply.Location = std::move(location);
+        return reply;
+    }
+    // A 200 that repeats `chunk` without a length until the client hangs up.
+    static HttpReply Endless(std::string chunk) {
+        HttpReply reply(200, std::move(chunk));
+        reply.IsEndless = true;
+        return reply;
+    }
+
+    int Status;
     std::string Body;
     // Announces the whole body but closes the connection after half of it.
-    bool IsCutShort = false;
+    bool IsCutShort;
     // Never answers; the connection stays open until the server stops.
-    bool IsSilent = false;
+    bool IsSilent;
+    // Sent as the Location header (a redirect, with a 3xx status).
+    std::string Location;
+    // Sends the body again and again, with no length, until the client hangs up.
+    bool IsEndless = false;
 };
 
 // A certificate and its private key, both PEM.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/GameLayers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -65,17 +66,20 @@ GameObject& PhysicsFixture::CreateTrigger(const Vector3& position, const Vector3
 
 engine::Template PhysicsFixture::CarTemplate(const CarSetup& setup) {
     return {"Car", [setup](GameObject& root) {
-                root.SetLayer(engine::Layers::VEHICLES);
+                root.SetLayer(zrv::GameLayers::VEHICLES);
                 root.SetTag("Vehicle");
                 auto& body = root.AddComponent<engine::Rigidbody>(setup.Mass);
                 body.SetCenterOfMass(setup.CenterOfMass);
+                if (setup.WheelGroundMask) {
+                    body.SetWheelGroundMask(*setup.WheelGroundMask);
+                }
                 root.AddComponent<engine::BoxCollider>(setup.BodySize, setup.BodyCenter);
                 const float xs[4] = {-setup.WheelMountX, setup.WheelMountX, -setup.WheelMountX,
                                      setup.WheelMountX};
                 const float zs[4] = {setup.FrontAxleZ, setup.FrontAxleZ, setup.RearAxleZ, setup.RearAxleZ};
                 for (int i = 0; i < 4; ++i) {
                     GameObject& wheel = root.GetScene().CreateObject(WHEEL_NAMES[i], &root);
-                    wheel.SetLayer(engine::Layers::VEHICLES);
+                    wheel.SetLayer(zrv::GameLayers::VEHICLES);
                     wheel.GetTransform().SetLocalPosition({xs[i], setup.WheelMountY, zs[i]});
                     wheel.AddComponent<engine::WheelCollider>(setup.Wheel);
                 }

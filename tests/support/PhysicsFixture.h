@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "common/GameLayers.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Layers.h"
@@ -27,6 +30,8 @@ struct CarSetup {
     float WheelMountY = 0.6f;
     float FrontAxleZ = 1.3f;
     float RearAxleZ = -1.3f;
+    // What the wheels stand on: the game's cars' mask; none keeps the engine's default.
+    std::optional<uint32_t> WheelGroundMask = zrv::GameLayers::WHEEL_GROUND_MASK;
 };
 
 // A scene with a physics world stepped by hand at the engine's fixed step, like the frame loop does it
@@ -42,7 +47,7 @@ class PhysicsFixture : public ::testing::Test {
 
     // Flat ground: a triangle-mesh square of 2 × halfSize metres at height `y`.
     engine::GameObject& CreateGround(float halfSize = 200.0f, float y = 0.0f,
-                                     int layer = engine::Layers::TERRAIN);
+                                     int layer = zrv::GameLayers::TERRAIN);
     // A box of `size`; static when `mass` is 0.
     engine::GameObject& CreateBox(const engine::Vector3& position, const engine::Vector3& size,
                                   float mass = 0.0f, int layer = engine::Layers::DEFAULT,

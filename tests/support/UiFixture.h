@@ -56,9 +56,9 @@ class FakeAdsController final : public zrv::IAdsController {
     engine::CallbackList<> _loaded;
 };
 
-// A main-scene slice for window tests: a container with the fake ads and an audio manager over a silent
-// backend bound, a 1080 x 1920 canvas with the
-// two layer containers, and the window manager over them. Frames are stepped by hand.
+// A main-scene slice for window tests: a container with the engine and its scheduler, the fake ads and an
+// audio manager over a silent backend bound, a 1080 x 1920 canvas with the two layer containers, and the
+// window manager over them. Frames are stepped by hand.
 class UiFixture {
   public:
     static constexpr const char* WINDOW_SOUND = "window";
@@ -67,6 +67,8 @@ class UiFixture {
     explicit UiFixture(std::vector<zrv::UiViewPrefab> prefabs) {
         _engine.Scenes().RegisterScene("Ui", [this, &prefabs](engine::Scene& scene) {
             engine::Container& container = engine::Container::CreateFor(scene);
+            container.BindInstance(_engine);
+            container.BindInstance(_engine.GetScheduler());
             container.BindInstance<FakeAdsController, zrv::IAdsController>(Ads);
             container.BindInstance<engine::SilentAudioBackend, engine::IAudioBackend>(Audio);
             engine::GameObject& audioObject = scene.CreateObject("AudioManager");

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Signals.h"
-#include "economy/EconomyTestFixture.h"
 #include "common/Money.h"
 #include "common/NumericsExtensions.h"
+#include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
-#include "ui/WorldSpaceFixture.h"
+#include "support/EconomyTestFixture.h"
+#include "support/WorldSpaceFixture.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "world/Car.h"
 

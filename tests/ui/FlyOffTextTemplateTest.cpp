@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
-#include "ui/WorldSpaceFixture.h"
+#include "support/WorldSpaceFixture.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "ui/worldspace/LookAtCamera.h"
 
@@ -25,14 +25,14 @@ const char* const GOOD = R"({"layout": "FlyOffText", "label": "Text", "scale": 0
     "fadeCurve": [{"time": 0, "value": 1}, {"time": 1, "value": 0}]})";
 
 TEST(FlyOffTextTemplateTest, ReadsADescriptionAndNamesTheFirstBadField) {
-    std::string error;
-    const std::optional<FlyOffTextTemplate::Description> good = FlyOffTextTemplate::Read(GOOD, &error);
-    ASSERT_TRUE(good.has_value()) << error;
-    EXPECT_EQ(good->Layout, "FlyOffText");
-    EXPECT_EQ(good->LabelPath, "Text");
-    EXPECT_FLOAT_EQ(good->FlyOffTime, 1.5f);
-    EXPECT_EQ(good->FlyDirection, engine::Vector3(0.0f, 3.0f, 0.0f));
-    EXPECT_FLOAT_EQ(good->FlyCurve.Evaluate(0.5f), 0.75f);
+    const engine::Result<FlyOffTextTemplate::Description> read = FlyOffTextTemplate::Read(GOOD);
+    ASSERT_TRUE(read) << read.Error();
+    const FlyOffTextTemplate::Description& good = read.Value();
+    EXPECT_EQ(good.Layout, "FlyOffText");
+    EXPECT_EQ(good.LabelPath, "Text");
+    EXPECT_FLOAT_EQ(good.FlyOffTime, 1.5f);
+    EXPECT_EQ(good.FlyDirection, engine::Vector3(0.0f, 3.0f, 0.0f));
+    EXPECT_FLOAT_EQ(good.FlyCurve.Evaluate(0.5f), 0.75f);
 
     struct Case {
         std::string From;
@@ -52,9 +52,9 @@ TEST(FlyOffTextTemplateTest, ReadsADescriptionAndNamesTheFirstBadField) {
         std::string text = GOOD;
         ASSERT_NE(text.find(c.From), std::string::npos) << c.From;
         text.replace(text.find(c.From), c.From.size(), c.To);
-        error.clear();
-        EXPECT_FALSE(FlyOffTextTemplate::Read(text, &error).has_value()) << c.To;
-        EXPECT_NE(error.find(c.Fault), std::string::npos) << c.To << ": " << error;
+        const engine::Result<FlyOffTextTemplate::Description> bad = FlyOffTextTemplate::Read(text);
+        EXPECT_FALSE(bad) << c.To;
+        EXPECT_NE(bad.Error().find(c.Fault), std::string::npos) << c.To << ": " << bad.Error();
     }
 }
 
@@ -73,14 +73,13 @@ TEST(FlyOffTextTemplateTest, ALayoutWithoutAWorldSpaceCanvasOrWithoutTheLabelIsR
          "Text", "no text at \"Text\""},
     };
     for (const Case& c : cases) {
-        std::string error;
-        const std::optional<engine::Template> layout =
-            engine::UiLayoutLoader::Parse(c.Layout, "test", &error);
-        ASSERT_TRUE(layout.has_value()) << error;
+        const engine::Result<engine::Template> layout = engine::UiLayoutLoader::Parse(c.Layout, "test");
+        ASSERT_TRUE(layout) << layout.Error();
         FlyOffTextTemplate::Description description = WorldSpaceScene::Flight();
         description.LabelPath = c.LabelPath;
-        EXPECT_FALSE(FlyOffTextTemplate::Build(description, *layout, &error).has_value()) << c.Fault;
-        EXPECT_NE(error.find(c.Fault), std::string::npos) << error;
+        const engine::Result<engine::Template> built = FlyOffTextTemplate::Build(description, layout.Value());
+        EXPECT_FALSE(built) << c.Fault;
+        EXPECT_NE(built.Error().find(c.Fault), std::string::npos) << built.Error();
     }
 }
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "engine/physics/AllocationCounter.h"
 #include "engine/pool/PoolHandle.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "ui/WorldSpaceFixture.h"
+#include "support/AllocationCounter.h"
+#include "support/WorldSpaceFixture.h"
 #include "ui/worldspace/LookAtCamera.h"
 
 namespace zrv_test {

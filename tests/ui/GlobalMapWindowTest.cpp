@@ -8,8 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "support/WindowsFixture.h"
 #include "ui/UiViewPrefabs.h"
-#include "ui/WindowsFixture.h"
 #include "ui/windows/LocationPanel.h"
 #include "world/Location.h"
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "economy/EconomyTestFixture.h"
-#include "economy/GameController.h"
 #include "common/NumericsExtensions.h"
+#include "economy/GameController.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/Text.h"
 #include "services/GameEffects.h"
+#include "support/EconomyTestFixture.h"
 #include "ui/hud/BoosterButton.h"
 #include "ui/hud/HudTexts.h"
 #include "ui/hud/UpgradeButton.h"
@@ -235,6 +235,27 @@ TEST_F(HudTest, AButtonTakesPressesOnlyWithMoneyCoveringItsPrice) {
         EXPECT_EQ(cars.IsInteractable(), c.Expected) << c.Amount.ToString();
         EXPECT_EQ(IsButtonPartShown(HUDController::ADD_CAR_BUTTON, UpgradeButton::SHINE_EFFECT), c.Expected);
     }
+}
+
+TEST_F(HudTest, APriceThatIsNotAFiniteNumberIsNeverAffordableAndSaidOnce) {
+    SetModificatior("First", NAN);  // every price of the track is NaN
+    Start();
+    SetMoney(1'000'000);
+    Frames(3);
+    SetMoney(2'000'000);
+    Frames(3);
+    for (const char* button : {HUDController::ADD_CAR_BUTTON, HUDController::ADD_DURABILITY_BUTTON,
+                               HUDController::ADD_SPEED_BUTTON, HUDController::ADD_REWARD_BUTTON}) {
+        SCOPED_TRACE(button);
+        EXPECT_FALSE(Upgrade(button).IsInteractable());
+    }
+    EXPECT_EQ(Widget<engine::Text>(
+                  (std::string(HUDController::ADD_CAR_BUTTON) + "/" + UpgradeButton::PRICE_TEXT).c_str())
+                  .GetText(),
+              "$-");
+    EXPECT_EQ(Log.Count("Upgrade price 0 is not a finite number (nan); it cannot be bought."), 1u);
+    EXPECT_FALSE(Press(HUDController::ADD_CAR_BUTTON));
+    EXPECT_EQ(Current()->MapData->CarsLevel, 1);
 }
 
 TEST_F(HudTest, NoMoneyNeverBuysEvenAFreeUpgrade) {
@@ -570,9 +591,9 @@ TEST_F(HudTest, TheCameraButtonShowsTheNumberOfTheActiveCamera) {
 }
 
 TEST_F(HudTest, DebugPanelsFollowTheDebugModeAndShowTheLatestLogLines) {
-    GameController::SetIsDebugMode(true);
+    Settings.SetInt(GameController::DEBUG_MODE_KEY, 1);
     Start();
-    engine::SettingsStore::Default().DeleteKey(GameController::DEBUG_MODE_KEY);
+    Settings.DeleteKey(GameController::DEBUG_MODE_KEY);
     EXPECT_TRUE(IsShown(HUDController::DEBUG_CONSOLE));
     EXPECT_TRUE(IsShown(HUDController::FPS_COUNTER));
     engine::Log::Info("hud console line");

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "ui/WindowsFixture.h"
+#include "support/WindowsFixture.h"
 #include "ui/controls/SlidingSwitch.h"
 #include "ui/controls/SwipeInput.h"
 #include "ui/setups/RateUsWindowSetup.h"
@@ -227,7 +227,7 @@ TEST_F(SettingsAndCheatsWindowsTest, SwitchingTheDebugModeTwiceRestoresTheLabelT
     Compose(LOCATIONS[0]);
     Frames();  // the heads-up display wires itself
     ASSERT_NE(Hud, nullptr);
-    engine::SettingsStore& store = engine::SettingsStore::Default();
+    engine::SettingsStore& store = Settings;
     auto arePanelsShown = [this] {
         return engine::UiLayoutLoader::Find(Hud->GetGameObject(), HUDController::DEBUG_CONSOLE)
                    ->IsActiveSelf() &&
@@ -240,17 +240,17 @@ TEST_F(SettingsAndCheatsWindowsTest, SwitchingTheDebugModeTwiceRestoresTheLabelT
     EXPECT_EQ(DebugModeText(*window), "Debug mode <color=\"red\">DISABLED</color>");
     ASSERT_TRUE(Press(*window, CheatsWindow::SWITCH_DEBUG_MODE_BUTTON));
     EXPECT_EQ(store.GetInt(CheatsWindow::DEBUG_MODE_KEY), 1);
-    EXPECT_TRUE(GameController::IsDebugMode());
+    EXPECT_TRUE(Controller->IsDebugMode());
     EXPECT_TRUE(arePanelsShown());
     EXPECT_EQ(DebugModeText(*window), "Debug mode <color=\"green\">ENABLED</color>");
     ASSERT_TRUE(Press(*window, CheatsWindow::SWITCH_DEBUG_MODE_BUTTON));
     EXPECT_EQ(store.GetInt(CheatsWindow::DEBUG_MODE_KEY, -1), 0);
-    EXPECT_FALSE(GameController::IsDebugMode());
+    EXPECT_FALSE(Controller->IsDebugMode());
     EXPECT_FALSE(arePanelsShown());
     EXPECT_EQ(DebugModeText(*window), "Debug mode <color=\"red\">DISABLED</color>");
 
     // A window opened while the mode is on says so from the start.
-    GameController::SetIsDebugMode(true);
+    Controller->SetIsDebugMode(true);
     Ui->Hide(*window);
     Frames(8);
     window = ShowCheats();
@@ -259,7 +259,7 @@ TEST_F(SettingsAndCheatsWindowsTest, SwitchingTheDebugModeTwiceRestoresTheLabelT
 
 TEST_F(SettingsAndCheatsWindowsTest, ClearingStoredSettingsDropsEveryKeyAndTheDiagnosticsScreenOpens) {
     Compose(LOCATIONS[0]);
-    engine::SettingsStore& store = engine::SettingsStore::Default();
+    engine::SettingsStore& store = Settings;
     for (const char* key : {GameEffects::SOUNDS_ENABLED_KEY, PortfolioManager::LAST_RATE_KEY,
                             CheatsWindow::DEBUG_MODE_KEY, "some_other_key"}) {
         store.SetInt(key, 1);
@@ -271,6 +271,8 @@ TEST_F(SettingsAndCheatsWindowsTest, ClearingStoredSettingsDropsEveryKeyAndTheDi
                             CheatsWindow::DEBUG_MODE_KEY, "some_other_key"}) {
         EXPECT_FALSE(store.HasKey(key)) << key;
     }
+    // The portfolio keeps its flags in the same store.
+    EXPECT_EQ(Portfolio->LastRate(), 0);
     EXPECT_FALSE(AdService.IsDiagnosticsScreenShown());
     ASSERT_TRUE(Press(*window, CheatsWindow::SHOW_MEDIATION_DEBUGGER_BUTTON));
     EXPECT_TRUE(AdService.IsDiagnosticsScreenShown());

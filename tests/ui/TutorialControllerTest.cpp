@@ -7,12 +7,8 @@
 
 #include "balance/LocationBalance.h"
 #include "balance/LocationsBalanceConfig.h"
-#include "game/DeviceServices.h"
-#include "game/MainScene.h"
 #include "common/Signals.h"
 #include "economy/GameController.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -37,14 +33,19 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Scheduler.h"
 #include "engine/ui/RectTransform.h"
+#include "game/DeviceServices.h"
+#include "game/GameApplication.h"
+#include "game/MainScene.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "support/RecordingDevice.h"
 #include "support/TempDirectory.h"
 #include "ui/hud/HUDController.h"
 #include "ui/hud/UpgradeButton.h"
+#include "ui/tutorial/TutorialController.h"
 #include "world/IVehicleAI.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
-#include "ui/tutorial/TutorialController.h"
 #include "world/Vehicle.h"
 
 namespace {
@@ -69,18 +70,20 @@ class TutorialControllerTest : public ::testing::Test {
     void PrepareGame() {
         _directory = std::make_unique<support::TempDirectory>();
         engine::DataDirectory::Set(_directory->Path());
-        engine::SettingsStore::ResetDefault();
-        zrv::PortfolioManager::ResetInstance();
+        _settings = std::make_unique<engine::SettingsStore>(*_directory / "settings.json");
+        _portfolio = zrv::GameApplication::CreatePortfolio(
+            _engine.GetScheduler(), [this]() -> engine::SettingsStore& { return *_settings; });
         _analytics = support::FillRecordingDevice(_device, _engine.GetScheduler());
-        _engine.Scenes().RegisterScene(
-            "Main", [this](engine::Scene& scene) { zrv::MainScene::Build(scene, _device); });
+        _engine.Scenes().RegisterScene("Main", [this](engine::Scene& scene) {
+            zrv::MainScene::Build(scene, _engine, _device, *_portfolio, *_settings);
+        });
     }
 
     void EndGame() {
         _held.Dispose();
         _engine.Scenes().UnloadActive();
-        zrv::PortfolioManager::ResetInstance();
-        engine::SettingsStore::ResetDefault();
+        _portfolio.reset();
+        _settings.reset();
         _log.Clear();
     }
     void Restart() {
@@ -88,7 +91,7 @@ class TutorialControllerTest : public ::testing::Test {
         PrepareGame();
     }
 
-    zrv::PortfolioManager& Portfolio() { return zrv::PortfolioManager::Instance(); }
+    zrv::PortfolioManager& Portfolio() { return *_portfolio; }
 
     // A record for a location, as the save holds it.
     void SetProgress(const std::string& location, int carsLevel, bool isEverOpened) {
@@ -159,6 +162,8 @@ class TutorialControllerTest : public ::testing::Test {
     }
 
     std::unique_ptr<support::TempDirectory> _directory;
+    std::unique_ptr<engine::SettingsStore> _settings;
+    std::unique_ptr<zrv::PortfolioManager> _portfolio;
     engine::Engine _engine;
     zrv::DeviceServices _device;
     engine::RecordingAnalyticsService* _analytics = nullptr;

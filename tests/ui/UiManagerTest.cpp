@@ -27,13 +27,13 @@ class RecordingElement : public zrv::AbstractUiElement {
   public:
     std::vector<std::string> Inits;
 
-    bool Init(const std::shared_ptr<zrv::AbstractUiSetup>& setup) override {
+    engine::Result<void> Init(const std::shared_ptr<zrv::AbstractUiSetup>& setup) override {
         auto note = std::dynamic_pointer_cast<NoteSetup>(setup);
         if (setup && !note) {
-            return FailInit("it needs a NoteSetup");
+            return engine::Fail("it needs a NoteSetup");
         }
         Inits.push_back(note ? note->Note : "-");
-        return true;
+        return {};
     }
 };
 class NoteWindow : public RecordingElement {};
@@ -41,7 +41,7 @@ class DerivedNoteWindow final : public NoteWindow {};
 class PanelWindow final : public RecordingElement {};
 class UnlistedWindow final : public zrv::AbstractUiElement {
   public:
-    bool Init(const std::shared_ptr<zrv::AbstractUiSetup>&) override { return true; }
+    engine::Result<void> Init(const std::shared_ptr<zrv::AbstractUiSetup>&) override { return {}; }
 };
 class TestEffect final : public zrv::AbstractVisualEffect {};
 
@@ -51,10 +51,6 @@ engine::Template Layout(const std::string& name, bool hasCanvasGroup = true) {
                     root.AddComponent<engine::CanvasGroup>();
                 }
             }};
-}
-
-bool IsGone(const std::weak_ptr<void>& lifetime) {
-    return lifetime.expired();
 }
 
 class UiManagerTest : public ::testing::Test {
@@ -155,14 +151,14 @@ TEST_F(UiManagerTest, ModalElementsFadeInAndOutOverHalfASecond) {
     _ui.Frames(1);  // 0.5 s
     EXPECT_EQ(group.Alpha(), 1.0f);
 
-    const std::weak_ptr<void> lifetime = note->Lifetime();
+    const engine::LifetimeToken::Watch lifetime = note->Lifetime();
     _ui.Manager->Hide(*note);
     // Out of the stack at once, still on screen while it fades.
     EXPECT_TRUE(Open().empty());
     EXPECT_EQ(_ui.Manager->GetWindow<NoteWindow>(), nullptr);
     EXPECT_EQ(_ui.WindowSounds(), 2);
     _ui.Frames(3);
-    EXPECT_FALSE(IsGone(lifetime));
+    EXPECT_TRUE(lifetime.IsAlive());
     EXPECT_GT(group.Alpha(), 0.0f);
 
     // A new showing meanwhile makes a fresh element beside the fading one.
@@ -172,7 +168,7 @@ TEST_F(UiManagerTest, ModalElementsFadeInAndOutOverHalfASecond) {
     EXPECT_EQ(_ui.Layers[0]->ChildCount(), 2u);
 
     _ui.Frames(1);
-    EXPECT_TRUE(IsGone(lifetime));
+    EXPECT_FALSE(lifetime.IsAlive());
     EXPECT_EQ(_ui.Layers[0]->ChildCount(), 1u);
     EXPECT_EQ(Open(), (std::vector<zrv::AbstractUiElement*>{fresh}));
 }
@@ -187,14 +183,14 @@ TEST_F(UiManagerTest, ElementsThatDoNotFadeAppearAndGoAtOnce) {
     EXPECT_EQ(panelGroup->Alpha(), 1.0f);
     EXPECT_FALSE(panelGroup->IsFading());
 
-    const std::weak_ptr<void> panelLife = panel->Lifetime();
-    const std::weak_ptr<void> effectLife = effect->Lifetime();
+    const engine::LifetimeToken::Watch panelLife = panel->Lifetime();
+    const engine::LifetimeToken::Watch effectLife = effect->Lifetime();
     _ui.Manager->Hide(*panel);
     _ui.Manager->Hide(*effect);
     EXPECT_FALSE(panel->GetGameObject().IsActiveInHierarchy());
     _ui.Frames(1);
-    EXPECT_TRUE(IsGone(panelLife));
-    EXPECT_TRUE(IsGone(effectLife));
+    EXPECT_FALSE(panelLife.IsAlive());
+    EXPECT_FALSE(effectLife.IsAlive());
     EXPECT_EQ(_ui.WindowSounds(), 4);
 }
 

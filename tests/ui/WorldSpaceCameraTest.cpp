@@ -4,7 +4,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "ui/WorldSpaceFixture.h"
+#include "support/WorldSpaceFixture.h"
 #include "ui/worldspace/CanvasCameraChanger.h"
 #include "ui/worldspace/LookAtCamera.h"
 

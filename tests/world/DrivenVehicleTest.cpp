@@ -5,24 +5,25 @@
 #include <numbers>
 #include <vector>
 
+#include "common/GameLayers.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "support/WorldTestSupport.h"
 #include "world/Car.h"
 #include "world/Node.h"
 #include "world/Path.h"
 #include "world/VehicleAI.h"
 #include "world/VehicleTemplateBuilder.h"
-#include "world/WorldTestSupport.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ class DrivenVehicleTest : public ::testing::Test {
             scene.Keep(bus);
             _bus = bus.get();
             container.BindInstance<engine::SignalBus>(*bus);
+            container.BindInstance(_engine.GetScheduler());
             bus->DeclareSignal<zrv::VehicleDestroyedSignal>();
             bus->DeclareSignal<zrv::BoosterStateChangedSignal>();
             bus->DeclareSignal<zrv::VehicleBoostedSignal>(true);
@@ -56,7 +58,7 @@ class DrivenVehicleTest : public ::testing::Test {
             container.BindSingle<zrv::Car::Factory>();
 
             GameObject& ground = scene.CreateObject("Ground");
-            ground.SetLayer(engine::Layers::TERRAIN);
+            ground.SetLayer(zrv::GameLayers::TERRAIN);
             const float h = 200.0f;
             ground.AddComponent<engine::MeshCollider>(
                 std::vector<Vector3>{{-h, 0.0f, -h}, {-h, 0.0f, h}, {h, 0.0f, -h}, {h, 0.0f, h}},

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/Signals.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
+#include "world/VehicleSignals.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -21,11 +21,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/SettingsStore.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/AudioManager.h"
 #include "support/TempDirectory.h"
+#include "support/TrackTestVehicle.h"
+#include "support/WorldTestSupport.h"
 #include "world/Location.h"
-#include "world/TrackTestVehicle.h"
-#include "world/WorldTestSupport.h"
 #include "world/track/LocationTemplate.h"
 
 namespace {
@@ -237,6 +239,10 @@ TEST_F(LocationsManagerTest, ProgressIsTheLevelsOverTheirMaxima) {
     const auto record = _portfolio->GetMapData("B");
     record->CarsLevel = 20;
     record->RewardLevel = record->DurabilityLevel = record->SpeedLevel = 99;
+    EXPECT_FLOAT_EQ(_manager->GetLocationProgress("B"), 1.0f);
+    // Levels near the int range add up without overflowing, and the bar stays full.
+    record->CarsLevel = record->RewardLevel = record->DurabilityLevel = record->SpeedLevel =
+        std::numeric_limits<int>::max();
     EXPECT_FLOAT_EQ(_manager->GetLocationProgress("B"), 1.0f);
 
     // A track without a record gets a new one, saved.

@@ -7,12 +7,12 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "support/FakeLocations.h"
+#include "support/WorldTestSupport.h"
 #include "world/ActiveCamera.h"
 #include "world/Car.h"
-#include "world/FakeLocations.h"
 #include "world/IActiveCameraSource.h"
 #include "world/PlayerActionsController.h"
-#include "world/WorldTestSupport.h"
 
 namespace zrv_test {
 namespace {

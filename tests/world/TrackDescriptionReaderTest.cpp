@@ -28,31 +28,31 @@ Json MinimalTrack() {
 }
 
 TEST(TrackDescriptionReader, ReadsFieldsAndFillsDefaults) {
-    std::string error;
-    const auto d = zrv::TrackDescriptionReader::Read(MinimalTrack().dump(), error);
-    ASSERT_TRUE(d.has_value()) << error;
-    EXPECT_EQ(d->Name, "Dunes");
-    EXPECT_EQ(d->VehicleType, zrv::VehicleType::Buggy);
-    EXPECT_EQ(d->Icon, "DunesIcon");
-    EXPECT_EQ(d->Width, 14.0f);
-    EXPECT_EQ(d->BarrierHeight, zrv::TrackDescription::DEFAULT_BARRIER_HEIGHT);
-    EXPECT_EQ(d->BarrierThickness, zrv::TrackDescription::DEFAULT_BARRIER_THICKNESS);
-    EXPECT_EQ(d->GroundMargin, zrv::TrackDescription::DEFAULT_GROUND_MARGIN);
-    EXPECT_EQ(d->FinishLineDepth, zrv::TrackDescription::DEFAULT_FINISH_LINE_DEPTH);
-    EXPECT_EQ(d->LoopStart.Position, (engine::Vector3{1.0f, 0.0f, 2.0f}));
-    EXPECT_EQ(d->LoopStart.Heading, 90.0f);
-    ASSERT_EQ(d->Loop.size(), 4u);
-    EXPECT_EQ(d->Loop[0].Length, 40.0f);
-    EXPECT_EQ(d->Loop[0].Turn, 0.0f);
-    EXPECT_EQ(d->Loop[0].Speed, 1.0f);
-    EXPECT_EQ(d->Loop[0].Spacing, zrv::TrackDescription::DEFAULT_STRAIGHT_SPACING);
-    EXPECT_NEAR(d->Loop[1].Length, 18.0f * 3.14159265f, 1e-3f);
-    EXPECT_EQ(d->Loop[1].Speed, 0.6f);
-    EXPECT_EQ(d->Loop[1].Spacing, zrv::TrackDescription::DEFAULT_TURN_SPACING);
-    EXPECT_EQ(d->Loop[3].Spacing, 4.0f);
-    EXPECT_TRUE(d->StartingPath.empty());
-    ASSERT_EQ(d->Cameras.size(), 1u);
-    EXPECT_EQ(d->Cameras[0].FieldOfView, 60.0f);
+    const auto read = zrv::TrackDescriptionReader::Read(MinimalTrack().dump());
+    ASSERT_TRUE(read) << read.Error();
+    const zrv::TrackDescription& d = read.Value();
+    EXPECT_EQ(d.Name, "Dunes");
+    EXPECT_EQ(d.VehicleType, zrv::VehicleType::Buggy);
+    EXPECT_EQ(d.Icon, "DunesIcon");
+    EXPECT_EQ(d.Width, 14.0f);
+    EXPECT_EQ(d.BarrierHeight, zrv::TrackDescription::DEFAULT_BARRIER_HEIGHT);
+    EXPECT_EQ(d.BarrierThickness, zrv::TrackDescription::DEFAULT_BARRIER_THICKNESS);
+    EXPECT_EQ(d.GroundMargin, zrv::TrackDescription::DEFAULT_GROUND_MARGIN);
+    EXPECT_EQ(d.FinishLineDepth, zrv::TrackDescription::DEFAULT_FINISH_LINE_DEPTH);
+    EXPECT_EQ(d.LoopStart.Position, (engine::Vector3{1.0f, 0.0f, 2.0f}));
+    EXPECT_EQ(d.LoopStart.Heading, 90.0f);
+    ASSERT_EQ(d.Loop.size(), 4u);
+    EXPECT_EQ(d.Loop[0].Length, 40.0f);
+    EXPECT_EQ(d.Loop[0].Turn, 0.0f);
+    EXPECT_EQ(d.Loop[0].Speed, 1.0f);
+    EXPECT_EQ(d.Loop[0].Spacing, zrv::TrackDescription::DEFAULT_STRAIGHT_SPACING);
+    EXPECT_NEAR(d.Loop[1].Length, 18.0f * 3.14159265f, 1e-3f);
+    EXPECT_EQ(d.Loop[1].Speed, 0.6f);
+    EXPECT_EQ(d.Loop[1].Spacing, zrv::TrackDescription::DEFAULT_TURN_SPACING);
+    EXPECT_EQ(d.Loop[3].Spacing, 4.0f);
+    EXPECT_TRUE(d.StartingPath.empty());
+    ASSERT_EQ(d.Cameras.size(), 1u);
+    EXPECT_EQ(d.Cameras[0].FieldOfView, 60.0f);
 }
 
 TEST(TrackDescriptionReader, ReadsOptionalBlocks) {
@@ -62,19 +62,19 @@ TEST(TrackDescriptionReader, ReadsOptionalBlocks) {
     j["finishLine"] = {{"depth", 2}, {"height", 5}};
     j["startingPath"] = Json::parse(R"([{"position": [-3, 0, 8], "speed": 0.5}, {"position": [-1, 0, 5]}])");
     j["cameras"][0]["fov"] = 45;
-    std::string error;
-    const auto d = zrv::TrackDescriptionReader::Read(j.dump(), error);
-    ASSERT_TRUE(d.has_value()) << error;
-    EXPECT_EQ(d->BarrierHeight, 2.0f);
-    EXPECT_EQ(d->BarrierThickness, 1.0f);
-    EXPECT_EQ(d->GroundMargin, 10.0f);
-    EXPECT_EQ(d->FinishLineDepth, 2.0f);
-    EXPECT_EQ(d->FinishLineHeight, 5.0f);
-    ASSERT_EQ(d->StartingPath.size(), 2u);
-    EXPECT_EQ(d->StartingPath[0].Speed, 0.5f);
-    EXPECT_EQ(d->StartingPath[1].Speed, 1.0f);
-    EXPECT_EQ(d->StartingPath[1].Position, (engine::Vector3{-1.0f, 0.0f, 5.0f}));
-    EXPECT_EQ(d->Cameras[0].FieldOfView, 45.0f);
+    const auto read = zrv::TrackDescriptionReader::Read(j.dump());
+    ASSERT_TRUE(read) << read.Error();
+    const zrv::TrackDescription& d = read.Value();
+    EXPECT_EQ(d.BarrierHeight, 2.0f);
+    EXPECT_EQ(d.BarrierThickness, 1.0f);
+    EXPECT_EQ(d.GroundMargin, 10.0f);
+    EXPECT_EQ(d.FinishLineDepth, 2.0f);
+    EXPECT_EQ(d.FinishLineHeight, 5.0f);
+    ASSERT_EQ(d.StartingPath.size(), 2u);
+    EXPECT_EQ(d.StartingPath[0].Speed, 0.5f);
+    EXPECT_EQ(d.StartingPath[1].Speed, 1.0f);
+    EXPECT_EQ(d.StartingPath[1].Position, (engine::Vector3{-1.0f, 0.0f, 5.0f}));
+    EXPECT_EQ(d.Cameras[0].FieldOfView, 45.0f);
 }
 
 struct BadCase {
@@ -88,9 +88,9 @@ class TrackDescriptionReaderRejects : public ::testing::TestWithParam<BadCase> {
 TEST_P(TrackDescriptionReaderRejects, WithAMessageNamingTheField) {
     Json j = MinimalTrack();
     GetParam().Break(j);
-    std::string error;
-    EXPECT_FALSE(zrv::TrackDescriptionReader::Read(j.dump(), error).has_value());
-    EXPECT_EQ(error, GetParam().Message);
+    const auto read = zrv::TrackDescriptionReader::Read(j.dump());
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.Error(), GetParam().Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.Name); });
 
 TEST(TrackDescriptionReader, RejectsTextThatIsNotJson) {
-    std::string error;
-    EXPECT_FALSE(zrv::TrackDescriptionReader::Read("{\"name\": ", error).has_value());
-    EXPECT_EQ(error, "not valid JSON");
+    const auto read = zrv::TrackDescriptionReader::Read("{\"name\": ");
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.Error(), "not valid JSON");
 }
 
 }  // namespace

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/signals/SignalBus.h"
 #include "support/PhysicsFixture.h"
+#include "support/TrackTestVehicle.h"
 #include "world/Location.h"
 #include "world/Node.h"
 #include "world/Path.h"
-#include "world/TrackTestVehicle.h"
 #include "world/track/TrackLoader.h"
 #include "world/track/TrackOutline.h"
 

@@ -29,12 +29,11 @@ TEST(TrackFiles, FiveDistinctTracksOneVehicleTypeEach) {
     std::set<std::string> names;
     std::set<zrv::VehicleType> types;
     for (const std::string& file : files) {
-        std::string error;
         const auto d = zrv::TrackDescriptionReader::Read(
-            engine::Resources::ReadText("scene/tracks/" + file).value_or(""), error);
-        ASSERT_TRUE(d.has_value()) << file << ": " << error;
-        names.insert(d->Name);
-        types.insert(d->VehicleType);
+            engine::Resources::ReadText("scene/tracks/" + file).value_or(""));
+        ASSERT_TRUE(d) << file << ": " << d.Error();
+        names.insert(d.Value().Name);
+        types.insert(d.Value().VehicleType);
     }
     EXPECT_EQ(names.size(), 5u);
     EXPECT_EQ(types.size(), 5u);
@@ -43,15 +42,14 @@ TEST(TrackFiles, FiveDistinctTracksOneVehicleTypeEach) {
 class TrackFile : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
-        std::string error;
         const auto text = engine::Resources::ReadText("scene/tracks/" + GetParam());
         ASSERT_TRUE(text.has_value());
-        auto description = zrv::TrackDescriptionReader::Read(*text, error);
-        ASSERT_TRUE(description.has_value()) << error;
-        _description = *description;
-        auto layout = zrv::TrackLayout::Build(_description, error);
-        ASSERT_TRUE(layout.has_value()) << error;
-        _layout = *layout;
+        auto description = zrv::TrackDescriptionReader::Read(*text);
+        ASSERT_TRUE(description) << description.Error();
+        _description = description.Value();
+        auto layout = zrv::TrackLayout::Build(_description);
+        ASSERT_TRUE(layout) << layout.Error();
+        _layout = layout.Value();
     }
 
     zrv::TrackDescription _description;

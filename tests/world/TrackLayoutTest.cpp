@@ -35,10 +35,9 @@ zrv::TrackDescription Stadium() {
 }
 
 zrv::TrackLayout Build(const zrv::TrackDescription& d) {
-    std::string error;
-    std::optional<zrv::TrackLayout> layout = zrv::TrackLayout::Build(d, error);
-    EXPECT_TRUE(layout.has_value()) << error;
-    return layout.value_or(zrv::TrackLayout{});
+    engine::Result<zrv::TrackLayout> layout = zrv::TrackLayout::Build(d);
+    EXPECT_TRUE(layout) << layout.Error();
+    return layout ? std::move(layout).Value() : zrv::TrackLayout{};
 }
 
 void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected, float tolerance = 1e-3f) {
@@ -126,9 +125,9 @@ class TrackLayoutRejects : public ::testing::TestWithParam<RejectCase> {};
 TEST_P(TrackLayoutRejects, WithAClearMessage) {
     zrv::TrackDescription d = Stadium();
     GetParam().Break(d);
-    std::string error;
-    EXPECT_FALSE(zrv::TrackLayout::Build(d, error).has_value());
-    EXPECT_NE(error.find(GetParam().Fragment), std::string::npos) << error;
+    const engine::Result<zrv::TrackLayout> layout = zrv::TrackLayout::Build(d);
+    EXPECT_FALSE(layout);
+    EXPECT_NE(layout.Error().find(GetParam().Fragment), std::string::npos) << layout.Error();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "balance/LocationsBalanceConfig.h"
+#include "common/GameLayers.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -18,17 +20,18 @@
 #include "engine/storage/Resources.h"
 #include "support/PhysicsFixture.h"
 #include "support/TempDirectory.h"
+#include "support/TrackTestVehicle.h"
 #include "world/ActiveCamera.h"
 #include "world/Location.h"
 #include "world/Node.h"
 #include "world/Path.h"
-#include "world/TrackTestVehicle.h"
 #include "world/track/TrackOutline.h"
 
 namespace {
 
-using engine::Layers;
+namespace Layers = engine::Layers;
 using engine::Vector3;
+using zrv::GameLayers;
 
 using TestVehicle = zrv_test::TrackTestVehicle;
 
@@ -161,7 +164,7 @@ TEST_P(ShippedTrack, GroundCarriesTheRoadAndBarriersLineBothEdges) {
     zrv::Location& location = Create(ShippedNamed(GetParam()));
     const zrv::TrackLayout& layout = location.GetGameObject().GetComponent<zrv::TrackOutline>()->Layout();
     Step();
-    const uint32_t terrain = Layers::MaskOf(Layers::TERRAIN);
+    const uint32_t terrain = Layers::MaskOf(GameLayers::TERRAIN);
     for (const auto& node : layout.Nodes) {
         engine::RaycastHit hit;
         ASSERT_TRUE(
@@ -232,18 +235,18 @@ TEST_P(FinishLineCrossing, CountsTaggedCollidersOfVehicles) {
     zrv::Location& location = Create(ShippedNamed("Dunes"));
     // Root: body and (maybe) the vehicle; the body collider on a child, the way vehicle templates nest it.
     engine::GameObject& root = GetScene().CreateObject("Racer");
-    root.SetLayer(Layers::VEHICLES);
+    root.SetLayer(GameLayers::VEHICLES);
     root.AddComponent<engine::Rigidbody>(500.0f);
     TestVehicle* vehicle = c.IsVehicleOnRoot ? &root.AddComponent<TestVehicle>() : nullptr;
     engine::GameObject& body = GetScene().CreateObject("Body", &root);
-    body.SetLayer(Layers::VEHICLES);
+    body.SetLayer(GameLayers::VEHICLES);
     if (c.IsBodyTagged) {
         body.SetTag(zrv::Location::VEHICLE_TAG);
     }
     body.AddComponent<engine::BoxCollider>(Vector3{1.8f, 0.8f, 4.0f}, Vector3{0.0f, 0.6f, 0.0f});
     if (c.IsSecondTaggedCollider) {
         engine::GameObject& roof = GetScene().CreateObject("Roof", &root);
-        roof.SetLayer(Layers::VEHICLES);
+        roof.SetLayer(GameLayers::VEHICLES);
         roof.SetTag(zrv::Location::VEHICLE_TAG);
         roof.AddComponent<engine::BoxCollider>(Vector3{1.4f, 0.4f, 2.0f}, Vector3{0.0f, 1.3f, 0.0f});
     }

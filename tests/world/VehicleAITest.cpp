@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "balance/VehiclesBalanceConfig.h"
+#include "common/GameLayers.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
-#include "engine/physics/AllocationCounter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,11 +26,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "support/AllocationCounter.h"
 #include "support/PhysicsFixture.h"
+#include "support/WorldTestSupport.h"
 #include "world/Node.h"
 #include "world/Path.h"
 #include "world/VehicleSpawnData.h"
-#include "world/WorldTestSupport.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class VehicleAITest : public ::testing::Test {
         _engine.Scenes().RegisterScene("Track", [](engine::Scene&) {});
         _scene = &_engine.Scenes().LoadSceneNow("Track");
         GameObject& ground = _scene->CreateObject("Ground");
-        ground.SetLayer(engine::Layers::TERRAIN);
+        ground.SetLayer(zrv::GameLayers::TERRAIN);
         const float h = 300.0f;
         ground.AddComponent<engine::MeshCollider>(
             std::vector<Vector3>{{-h, 0.0f, -h}, {-h, 0.0f, h}, {h, 0.0f, -h}, {h, 0.0f, h}},
@@ -119,7 +120,7 @@ class VehicleAITest : public ::testing::Test {
             o.GetTransform().SetPositionAndRotation(position, rotation);
         });
         VehicleAI& ai = *object.GetComponent<VehicleAI>();
-        ai.Construct(_bus, _services);
+        ai.Construct(_bus, _services, _engine.GetScheduler());
         ai.Bind(nullptr, zrv::VehicleType::Car);
         Spawn(ai, path, pathNode, isOnStartingPath);
         return ai;
@@ -321,7 +322,7 @@ TEST_P(VehicleAIAvoidTest, ForwardProbesSteerAwayFromABlocker) {
         blocker = &ParkCar(c.BlockerPosition);
     } else {
         blocker = &_scene->CreateObject("Wall");
-        blocker->SetLayer(engine::Layers::VEHICLES);
+        blocker->SetLayer(zrv::GameLayers::VEHICLES);
         blocker->GetTransform().SetPosition(c.BlockerPosition);
         blocker->AddComponent<engine::BoxCollider>(c.BlockerSize);
     }
@@ -383,7 +384,7 @@ TEST_F(VehicleAITest, BothForwardProbesWithTheRoadStraightAheadTurnEitherWay) {
     for (int lane = 0; lane < 8; ++lane) {
         const float x = 20.0f * static_cast<float>(lane);
         GameObject& wall = _scene->CreateObject("Wall");
-        wall.SetLayer(engine::Layers::VEHICLES);
+        wall.SetLayer(zrv::GameLayers::VEHICLES);
         wall.GetTransform().SetPosition({x, 1.0f, 6.0f});
         wall.AddComponent<engine::BoxCollider>(Vector3{4.0f, 2.0f, 1.0f});
         VehicleDriveTuning s = CityTuning();
@@ -605,7 +606,7 @@ TEST_F(VehicleAITest, ReturnWithAClearBoxEndsWithinTwoToThreeSeconds) {
     VehicleAI& ai = SpawnCar(&path, {0.0f, 0.5f, 0.0f}, s, 0);
     // A second collider of its own body, which stays on, does not count as a vehicle in the way.
     GameObject& roof = _scene->CreateObject("Roof", &ai.GetGameObject());
-    roof.SetLayer(engine::Layers::VEHICLES);
+    roof.SetLayer(zrv::GameLayers::VEHICLES);
     roof.AddComponent<engine::BoxCollider>(Vector3{1.2f, 0.4f, 2.0f}, Vector3{0.0f, 1.4f, 0.0f});
     int vulnerable = 0;
     ai.ReturnToTrack([&] { ++vulnerable; });

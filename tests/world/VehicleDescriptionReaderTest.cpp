@@ -57,13 +57,13 @@ TEST(VehicleDescriptionReaderTest, RejectsBadFilesNamingTheField) {
         } else {
             doc[pointer] = c.Value;
         }
-        std::string error;
-        EXPECT_FALSE(VehicleDescriptionReader::Read(doc.dump(), error)) << c.Pointer;
-        EXPECT_EQ(error.rfind(c.Field, 0), 0u) << c.Pointer << ": " << error;
+        const auto read = VehicleDescriptionReader::Read(doc.dump());
+        EXPECT_FALSE(read) << c.Pointer;
+        EXPECT_EQ(read.Error().rfind(c.Field, 0), 0u) << c.Pointer << ": " << read.Error();
     }
-    std::string error;
-    EXPECT_FALSE(VehicleDescriptionReader::Read("{not json", error));
-    EXPECT_TRUE(VehicleDescriptionReader::Read(*shipped, error)) << error;
+    EXPECT_FALSE(VehicleDescriptionReader::Read("{not json"));
+    const auto read = VehicleDescriptionReader::Read(*shipped);
+    EXPECT_TRUE(read) << read.Error();
 }
 
 }  // namespace

@@ -13,8 +13,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "support/WorldTestSupport.h"
 #include "world/Car.h"
-#include "world/WorldTestSupport.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv_test {
 namespace {

@@ -6,8 +6,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
-#include "world/FakeLocations.h"
-#include "world/WorldTestSupport.h"
+#include "support/FakeLocations.h"
+#include "support/WorldTestSupport.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv_test {
 namespace {

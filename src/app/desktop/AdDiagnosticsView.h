@@ -1,10 +1,7 @@
 #pragma once
 
 #include "app/desktop/GameViewport.h"
-
-namespace engine {
-class IRewardedAdService;
-}
+#include "engine/EngineFwd.h"
 
 namespace app {
 
@@ -14,7 +11,7 @@ class AdDiagnosticsView {
   public:
     // Draws the screen when `ads` is the local service and shows it; true while it is on screen (clicks
     // then belong to it, not to the game).
-    bool Draw(engine::IRewardedAdService& ads, const GameViewport& viewport);
+    [[nodiscard]] bool Draw(engine::IRewardedAdService& ads, const GameViewport& viewport);
 };
 
 }  // namespace app

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "app/desktop/DesktopFrontEnd.h"
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/FrameLimiter.h"
 #include "app/desktop/FrameStatistics.h"
+#include "app/desktop/FrontEnd.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/WindowOpener.h"
 #include "app/headless/CommandLine.h"
@@ -18,6 +19,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
 
 namespace app {
 namespace {
@@ -41,11 +43,12 @@ int RunDesktop(const HeadlessOptions& options) {
     {
         engine::Engine engine;
         zrv::GameApplication game(engine, LaunchOptionsFor(options, false));
-        if (std::optional<int> startCode = ApplyStartTrack(options)) {
+        if (std::optional<int> startCode = ApplyStartTrack(options, game.Portfolio())) {
             return *startCode;
         }
         game.Start();
-        DesktopFrontEnd frontEnd(engine, game, window);
+
+        FrontEnd frontEnd(engine, game, window.Handle(), window.Fonts());
         FrameLimiter limiter;
         FrameStatistics statistics;
         const double stopAfterSeconds = options.IsMinutesSet ? options.Minutes * 60.0 : -1.0;
@@ -61,9 +64,16 @@ int RunDesktop(const HeadlessOptions& options) {
             SDL_Event event;
             while (SDL_PollEvent(&event) != 0) {
                 frontEnd.HandleEvent(event);
-            }
-            if (frontEnd.IsCloseRequested()) {
-                break;
+                if (event.type == SDL_QUIT) {
+                    isRunning = false;
+                } else if (event.type == SDL_WINDOWEVENT) {
+                    const Uint8 what = event.window.event;
+                    if (what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        engine.SetApplicationPaused(true);
+                    } else if (what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        engine.SetApplicationPaused(false);
+                    }
+                }
             }
             const uint64_t now = SDL_GetPerformanceCounter();
             const float dt = std::min(static_cast<float>(static_cast<double>(now - last) /
@@ -87,15 +97,21 @@ int RunDesktop(const HeadlessOptions& options) {
                     pendingWindow.reset();
                 }
             }
+
+            // A close (or the game's own quit) still draws this last frame, so the screenshot is taken then
+            // as well as after --minutes.
             if (stopAfterSeconds >= 0.0 && engine.Time() >= stopAfterSeconds) {
+                isRunning = false;
+            }
+            if (!isRunning || engine.IsQuitRequested()) {
                 if (options.ScreenshotPath) {
-                    int width = 0;
-                    int height = 0;
-                    window.DrawableSize(width, height);
-                    std::string error;
-                    if (!SaveScreenshot(*options.ScreenshotPath, width, height, &error)) {
-                        engine::Log::Error("Screenshot not written: {}", error);
+                    const engine::Result<void> saved =
+                        SaveScreenshot(*options.ScreenshotPath, frontEnd.Width(), frontEnd.Height());
+                    if (!saved) {
+                        engine::Log::Error("Screenshot not written: {}", saved.Error());
                         exitCode = 1;
+                    } else {
+                        engine::Log::Info("Screenshot written to {}.", *options.ScreenshotPath);
                     }
                 }
                 isRunning = false;
@@ -106,6 +122,8 @@ int RunDesktop(const HeadlessOptions& options) {
             limiter.Wait(engine.TargetFrameRate());
         }
         game.Shutdown();
+        // Written while this process still holds the data directory.
+        game.Portfolio().FinishSaves();
         if (options.IsPrintingFrameStatistics) {
             std::printf("%s\n", statistics.Summary().c_str());
         }

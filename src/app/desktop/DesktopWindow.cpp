@@ -7,20 +7,13 @@
 
 #include <cstdio>
 
+#include "app/desktop/GlApi.h"
+
 namespace app {
 namespace {
 
 constexpr const char* REGULAR_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-bool FileExists(const char* path) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    SDL_RWclose(file);
-    return true;
-}
 
 }  // namespace
 
@@ -72,32 +65,10 @@ bool DesktopWindow::Open(int width, int height) {
     _isImGuiStarted = true;
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
-    LoadFonts();
+    _fonts = UiFonts::Load(REGULAR_FONT, BOLD_FONT);
     ImGui_ImplSDL2_InitForOpenGL(_window, _context);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(GLSL_VERSION);
     return true;
-}
-
-void DesktopWindow::LoadFonts() {
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    ImFontConfig config;
-    config.OversampleH = 2;
-    config.OversampleV = 1;
-    // Latin, Latin-1 and the few symbols the game writes (dashes, ellipsis, arrows).
-    static const ImWchar RANGES[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2193, 0};
-    if (FileExists(REGULAR_FONT)) {
-        _fonts.Regular = atlas.AddFontFromFileTTF(REGULAR_FONT, FONT_PIXELS, &config, RANGES);
-    }
-    if (FileExists(BOLD_FONT)) {
-        _fonts.Bold = atlas.AddFontFromFileTTF(BOLD_FONT, FONT_PIXELS, &config, RANGES);
-    }
-    // Without the fonts the game still draws, in ImGui's own (small, scaled) font.
-    if (_fonts.Regular == nullptr) {
-        _fonts.Regular = atlas.AddFontDefault();
-    }
-    if (_fonts.Bold == nullptr) {
-        _fonts.Bold = _fonts.Regular;
-    }
 }
 
 void DesktopWindow::DrawableSize(int& width, int& height) const {

@@ -1,15 +1,10 @@
 #pragma once
 
-struct ImFont;
+#include "app/desktop/UiFonts.h"
+
 struct SDL_Window;
 
 namespace app {
-
-// The two weights of the game's typeface, loaded into ImGui's font atlas.
-struct UiFonts {
-    ImFont* Regular = nullptr;
-    ImFont* Bold = nullptr;
-};
 
 // The SDL window with its OpenGL 3.3 core context and ImGui (SDL2 and OpenGL 3 backends) with the game's
 // fonts. Closes everything it opened, in reverse order.
@@ -18,8 +13,6 @@ class DesktopWindow {
     // A phone held upright, at half size.
     static constexpr int DEFAULT_WIDTH = 540;
     static constexpr int DEFAULT_HEIGHT = 960;
-    // Glyphs are rasterised at this size and scaled for smaller labels.
-    static constexpr float FONT_PIXELS = 64.0f;
 
     DesktopWindow() = default;
     ~DesktopWindow();
@@ -36,8 +29,6 @@ class DesktopWindow {
     void Present();
 
   private:
-    void LoadFonts();
-
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _isVideoStarted = false;

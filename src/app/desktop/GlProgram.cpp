@@ -1,7 +1,6 @@
 #include "app/desktop/GlProgram.h"
 
-#include <epoxy/gl.h>
-
+#include "app/desktop/GlApi.h"
 #include "engine/log/Log.h"
 
 namespace app {

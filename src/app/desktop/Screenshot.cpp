@@ -1,16 +1,16 @@
 #include "app/desktop/Screenshot.h"
 
-#include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
 #include <vector>
 
+#include "app/desktop/GlApi.h"
+
 namespace app {
 
-bool SaveScreenshot(const std::string& path, int widthPixels, int heightPixels, std::string* error) {
+engine::Result<void> SaveScreenshot(const std::string& path, int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) {
-        *error = "the window has no size";
-        return false;
+        return engine::Fail("the window has no size");
     }
     const size_t stride = static_cast<size_t>(widthPixels) * 3;
     std::vector<unsigned char> pixels(stride * static_cast<size_t>(heightPixels));
@@ -21,10 +21,9 @@ bool SaveScreenshot(const std::string& path, int widthPixels, int heightPixels, 
     stbi_flip_vertically_on_write(1);
     if (stbi_write_png(path.c_str(), widthPixels, heightPixels, 3, pixels.data(), static_cast<int>(stride)) ==
         0) {
-        *error = "cannot write " + path;
-        return false;
+        return engine::Fail("cannot write " + path);
     }
-    return true;
+    return {};
 }
 
 }  // namespace app

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace app {
 
-// Writes the current OpenGL back buffer as a PNG; false with `error` filled when it cannot.
-bool SaveScreenshot(const std::string& path, int widthPixels, int heightPixels, std::string* error);
+// Writes the current OpenGL back buffer as a PNG.
+engine::Result<void> SaveScreenshot(const std::string& path, int widthPixels, int heightPixels);
 
 }  // namespace app

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/CanvasDrawing.h"
 #include "engine/ui/Text.h"
 
 namespace app {
-namespace {
 
-ImU32 ToImColor(const engine::Color& color, float alpha) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a * alpha));
-}
-
-}  // namespace
+using CanvasDrawing::ToImColor;
 
 ImFont* TextPainter::FontFor(bool isBold) const {
     ImFont* font = isBold ? _fonts.Bold : _fonts.Regular;

@@ -35,12 +35,20 @@ void TrackThumbnails::Load() {
         }
         const std::optional<std::string> text = engine::Resources::ReadText(
             std::string(zrv::TrackLoader::TRACKS_FOLDER) + entry.get<std::string>());
-        std::string error;
-        const std::optional<zrv::TrackDescription> description =
-            text ? zrv::TrackDescriptionReader::Read(*text, error) : std::nullopt;
-        const std::optional<zrv::TrackLayout> layout =
-            description ? zrv::TrackLayout::Build(*description, error) : std::nullopt;
-        if (!layout || layout->CentreLine.empty()) {
+        if (!text) {
+            continue;
+        }
+        const engine::Result<zrv::TrackDescription> read = zrv::TrackDescriptionReader::Read(*text);
+        if (!read) {
+            continue;
+        }
+        const zrv::TrackDescription* description = &read.Value();
+        const engine::Result<zrv::TrackLayout> built = zrv::TrackLayout::Build(*description);
+        if (!built) {
+            continue;
+        }
+        const zrv::TrackLayout* layout = &built.Value();
+        if (layout->CentreLine.empty()) {
             continue;
         }
         const float width = layout->BoundsMax.x - layout->BoundsMin.x;

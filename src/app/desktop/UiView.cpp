@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/desktop/CanvasDrawing.h"
 #include "app/desktop/SpritePainter.h"
 #include "app/desktop/TextPainter.h"
 #include "app/desktop/UiEffectsView.h"
@@ -25,9 +26,7 @@ namespace {
 // The picture of an on/off switch's background: the switch is drawn whole from its slider.
 constexpr const char* SWITCH_PICTURE = "switch_back";
 
-ImU32 ToImColor(const engine::Color& color, float alpha) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a * alpha));
-}
+using CanvasDrawing::ToImColor;
 
 // A button that does not take presses is drawn darker and greyer, as a disabled button looks.
 engine::Color ButtonTint(const engine::GameObject& object, const engine::Color& color) {
@@ -127,11 +126,7 @@ bool UiView::Draw(engine::Scene& scene, ImDrawList& drawList, const GameViewport
 
 void UiView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas, ImDrawList& drawList,
                         const ImVec2* clickPixels) {
-    if (!object.IsActiveInHierarchy()) {
-        return;
-    }
-    // A nested canvas is drawn in its own turn.
-    if (&object != &canvas.GetGameObject() && object.GetComponent<engine::Canvas>() != nullptr) {
+    if (!CanvasDrawing::IsInTurnOf(object, canvas)) {
         return;
     }
     if (const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>()) {

@@ -5,14 +5,7 @@
 #include <vector>
 
 #include "app/desktop/GameViewport.h"
-
-namespace engine {
-class Button;
-class Canvas;
-class GameObject;
-class Scene;
-class Text;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace app {
 
@@ -44,9 +37,9 @@ class UiView {
     bool Draw(engine::Scene& scene, ImDrawList& drawList, const GameViewport& viewport,
               const ImVec2* clickPixels, float time);
     // The click of the last Draw pressed a button.
-    bool HasPressedButton() const { return _hasPressedButton; }
+    [[nodiscard]] bool HasPressedButton() const { return _hasPressedButton; }
     // Every label drawn in the last frame with some text, in drawing order.
-    const std::vector<LabelBox>& Labels() const { return _labels; }
+    [[nodiscard]] const std::vector<LabelBox>& Labels() const { return _labels; }
 
   private:
     void DrawWidget(engine::GameObject& object, const engine::Canvas& canvas, ImDrawList& drawList,

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "app/desktop/CanvasDrawing.h"
 #include "app/desktop/TextPainter.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Camera.h"
@@ -19,9 +20,7 @@
 namespace app {
 namespace {
 
-ImU32 ToImColor(const engine::Color& color, float alpha) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a * alpha));
-}
+using CanvasDrawing::ToImColor;
 
 }  // namespace
 
@@ -67,11 +66,7 @@ void WorldCanvasView::Draw(engine::Scene& scene, const engine::Camera& camera, I
 
 void WorldCanvasView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas,
                                  const engine::Camera& camera, ImDrawList& drawList) {
-    if (!object.IsActiveInHierarchy()) {
-        return;
-    }
-    // A nested canvas is drawn in its own turn.
-    if (&object != &canvas.GetGameObject() && object.GetComponent<engine::Canvas>() != nullptr) {
+    if (!CanvasDrawing::IsInTurnOf(object, canvas)) {
         return;
     }
     if (const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>()) {

@@ -5,15 +5,10 @@
 
 #include <imgui.h>
 
+#include "engine/EngineFwd.h"
+
 #include "app/desktop/GameViewport.h"
 #include "engine/math/Vector3.h"
-
-namespace engine {
-class Camera;
-class Canvas;
-class GameObject;
-class Scene;
-}  // namespace engine
 
 namespace app {
 

@@ -1,18 +1,17 @@
 #include "app/desktop/WorldView.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
 
+#include "app/desktop/GlApi.h"
 #include "app/desktop/TrackScenery.h"
 #include "app/desktop/WorldShaders.h"
+#include "common/GameLayers.h"
 #include "common/VehicleType.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshFilter.h"
@@ -57,7 +56,7 @@ V PaintOf(std::string_view mesh) {
 }
 
 V ColorOf(const engine::GameObject& object) {
-    if (object.Layer() == engine::Layers::TERRAIN) {
+    if (object.Layer() == zrv::GameLayers::TERRAIN) {
         return {0.36f, 0.4f, 0.42f};
     }
     return {0.85f, 0.85f, 0.8f};

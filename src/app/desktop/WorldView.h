@@ -71,7 +71,7 @@ class WorldView {
         float Radius = 100.0f;
     };
 
-    bool EnsureGl();
+    [[nodiscard]] bool EnsureGl();
     void MakeBuffer(Buffer& buffer, bool isParticle);
     const StaticTrack& TrackFor(const zrv::TrackOutline& outline);
     void CollectMoving(engine::Scene& scene);

@@ -4,9 +4,8 @@
 
 #include "app/headless/UiPress.h"
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/GameController.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
@@ -15,6 +14,8 @@
 #include "engine/signals/SignalBus.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "ui/UiManager.h"
 #include "ui/hud/HUDController.h"
 #include "ui/windows/BoosterWindow.h"
@@ -82,7 +83,7 @@ void HeadlessAutoplay::Update() {
 }
 
 void HeadlessAutoplay::Sample(engine::Container& container) {
-    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    zrv::PortfolioManager& portfolio = container.Resolve<zrv::PortfolioManager>();
     zrv::LocationsManager* locations = container.TryResolve<zrv::LocationsManager>();
     const zrv::Location* location = locations != nullptr ? locations->CurrentLocation() : nullptr;
     _timeline.push_back({{"minute", std::lround(_engine.Time() / 60.0)},
@@ -99,15 +100,14 @@ void HeadlessAutoplay::Look(engine::Container& container) {
 }
 
 void HeadlessAutoplay::Act(engine::Container& container) {
+    zrv::PortfolioManager& portfolio = container.Resolve<zrv::PortfolioManager>();
     zrv::UiManager* ui = container.TryResolve<zrv::UiManager>();
-    if (ui != nullptr && AnswerWindows(*ui)) {
+    if (ui != nullptr && AnswerWindows(*ui, portfolio)) {
         return;
     }
     if (zrv::HUDController* hud = container.TryResolve<zrv::HUDController>()) {
-        zrv::PortfolioManager* portfolio = container.TryResolve<zrv::PortfolioManager>();
-        _hud.Act(*hud, container.TryResolve<zrv::UpgradesManager>(),
-                 portfolio != nullptr ? portfolio->Level().Value() : 1, _tapper.WantsOtherCamera(),
-                 _engine.Time(), _counters);
+        _hud.Act(*hud, container.TryResolve<zrv::UpgradesManager>(), portfolio.Level().Value(),
+                 _tapper.WantsOtherCamera(), _engine.Time(), _counters);
     }
 }
 
@@ -134,7 +134,7 @@ bool HeadlessAutoplay::Answer(const zrv::AbstractUiElement* window, const char* 
     return true;
 }
 
-bool HeadlessAutoplay::AnswerWindows(zrv::UiManager& ui) {
+bool HeadlessAutoplay::AnswerWindows(zrv::UiManager& ui, const zrv::PortfolioManager& portfolio) {
     if (Answer(ui.GetWindow<zrv::LevelUpWindow>(), zrv::LevelUpWindow::CLAIM_DOUBLE_REWARD_BUTTON,
                zrv::LevelUpWindow::CLOSE_BUTTON) ||
         Answer(ui.GetWindow<zrv::WelcomeBackWindow>(), zrv::WelcomeBackWindow::CLAIM_DOUBLE_REWARD_BUTTON,
@@ -146,7 +146,7 @@ bool HeadlessAutoplay::AnswerWindows(zrv::UiManager& ui) {
         return true;
     }
     if (const zrv::GlobalMapWindow* map = ui.GetWindow<zrv::GlobalMapWindow>()) {
-        ChooseLocation(*map);
+        ChooseLocation(*map, portfolio);
         return true;
     }
     // Rating the game leads out of it, to the store page: a player playing on closes the request.
@@ -174,8 +174,8 @@ bool HeadlessAutoplay::AnswerWindows(zrv::UiManager& ui) {
     return false;
 }
 
-void HeadlessAutoplay::ChooseLocation(const zrv::GlobalMapWindow& map) {
-    const zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+void HeadlessAutoplay::ChooseLocation(const zrv::GlobalMapWindow& map,
+                                      const zrv::PortfolioManager& portfolio) {
     for (const zrv::LocationPanel* panel : map.LocationPanels()) {
         engine::GameObject& root = panel->GetGameObject();
         const engine::GameObject* name =

@@ -10,18 +10,13 @@
 #include "app/headless/AutoplayPolicy.h"
 #include "app/headless/HudPlayer.h"
 #include "app/headless/VehicleTapper.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class Container;
-class Engine;
-class GameObject;
-class Scene;
-}  // namespace engine
 
 namespace zrv {
 class AbstractUiElement;
 class GlobalMapWindow;
+class PortfolioManager;
 class UiManager;
 }  // namespace zrv
 
@@ -55,11 +50,11 @@ class HeadlessAutoplay {
     void Look(engine::Container& container);
     void Sample(engine::Container& container);
     void Act(engine::Container& container);
-    bool AnswerWindows(zrv::UiManager& ui);
+    [[nodiscard]] bool AnswerWindows(zrv::UiManager& ui, const zrv::PortfolioManager& portfolio);
     // Takes `window`'s video button once it can be pressed, or closes it after the wait.
-    bool Answer(const zrv::AbstractUiElement* window, const char* video, const char* close);
+    [[nodiscard]] bool Answer(const zrv::AbstractUiElement* window, const char* video, const char* close);
     // On the map: the go-to button of a track open and never visited, else the close button.
-    void ChooseLocation(const zrv::GlobalMapWindow& map);
+    void ChooseLocation(const zrv::GlobalMapWindow& map, const zrv::PortfolioManager& portfolio);
 
     engine::Engine& _engine;
     AutoplayPolicy _policy;

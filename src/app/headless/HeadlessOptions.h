@@ -25,9 +25,16 @@ struct HeadlessOptions {
     // Desktop: the racing view starts on this camera of the track (1 = its first).
     std::optional<int> Camera;
     std::optional<std::string> DataDirectory;
+    // Plays on a fresh temporary data directory, removed when the game ends: the player's own save and
+    // settings are never read or written.
+    bool IsNewGame = false;
+    // A folder of balance sheets read in place of the shipped ones (any of the four, named as shipped).
+    std::optional<std::string> SheetsDirectory;
     std::optional<uint64_t> Seed;
     std::optional<std::string> ReportPath;
     bool IsQuiet = false;
+    // Also prints the game's debug lines (every save, every tutorial tick, ...).
+    bool IsVerbose = false;
     // How rewarded videos end: complete, decline, unavailable or random; the shipped setting when unset.
     std::optional<std::string> AdsPolicy;
     // Headless: a scripted player taps cars and presses the game's buttons, with this policy.
@@ -41,6 +48,9 @@ struct HeadlessOptions {
     std::optional<double> PauseAtMinutes;
     // ... for this many seconds of the device clock, then comes back; both or neither are set.
     std::optional<double> PauseForSeconds;
+    // Headless: the run's progression (money and level over time, track openings, upgrades, boosters,
+    // stretches with nothing affordable) is written here as JSON.
+    std::optional<std::string> ProgressionPath;
     // Lists the notifications scheduled in the data directory instead of running the game.
     bool IsListingNotifications = false;
 };

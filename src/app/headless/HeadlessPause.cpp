@@ -1,7 +1,5 @@
 #include "app/headless/HeadlessPause.h"
 
-#include "game/GameApplication.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/di/Container.h"
@@ -10,6 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
 #include "ui/UiManager.h"
 #include "ui/windows/WelcomeBackWindow.h"
 
@@ -38,7 +38,7 @@ void HeadlessPause::GoToBackgroundAndBack() {
     // no game to save (and the portfolio is not set up early for it).
     const engine::Scene* scene = _engine.ActiveScene();
     if (scene != nullptr && scene->Name() == zrv::GameApplication::MAIN_SCENE) {
-        zrv::PortfolioManager::Instance().WaitForSave();
+        engine::Container::Of(*scene)->Resolve<zrv::PortfolioManager>().WaitForSave();
     }
     _clock.AdvanceSeconds(_seconds);
     engine::Log::Info("Headless: the application comes back.");

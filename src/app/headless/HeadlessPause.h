@@ -4,10 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
-class Engine;
-class VirtualDeviceClock;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace app {
 
@@ -34,7 +31,7 @@ class HeadlessPause {
 
   private:
     void GoToBackgroundAndBack();
-    bool TryCloseWelcomeBackWindow();
+    [[nodiscard]] bool TryCloseWelcomeBackWindow();
 
     engine::Engine& _engine;
     engine::VirtualDeviceClock& _clock;

@@ -5,6 +5,10 @@
 
 #include "app/headless/HeadlessOptions.h"
 
+namespace zrv {
+class GameApplication;
+}
+
 namespace app {
 
 // Runs the game without a window: the same scenes and services, driven by a simulated clock that

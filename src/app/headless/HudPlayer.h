@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class GameObject;
-}
+#include "engine/EngineFwd.h"
 
 namespace zrv {
 class HUDController;
@@ -34,12 +32,12 @@ class HudPlayer {
   private:
     // When the tutorial's finger points at a button (an upgrade, the level-up, the map), that button is
     // pressed, as a new player does what the finger shows; returns whether it pressed.
-    bool FollowFinger(zrv::HUDController& hud, AutoplayCounters& counters);
+    [[nodiscard]] bool FollowFinger(zrv::HUDController& hud, AutoplayCounters& counters);
     // Whether a first-time action the tutorial teaches should wait for its finger: at most
     // TUTORIAL_WAIT_SECONDS from the moment it became possible (`since`, reset when it is not possible).
-    static bool WaitsForTutorial(bool isPossible, double now, double& since);
-    bool PressCheapestUpgrade(engine::GameObject& root, const zrv::UpgradesManager& upgrades,
-                              AutoplayCounters& counters);
+    [[nodiscard]] static bool WaitsForTutorial(bool isPossible, double now, double& since);
+    [[nodiscard]] bool PressCheapestUpgrade(engine::GameObject& root, const zrv::UpgradesManager& upgrades,
+                                            AutoplayCounters& counters);
 
     double _lastCameraChange = -1.0e9;
     double _lastMapOpening = -1.0e9;

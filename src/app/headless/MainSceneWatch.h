@@ -2,10 +2,7 @@
 
 #include <memory>
 
-namespace engine {
-class Container;
-class Scene;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace app {
 
@@ -18,7 +15,7 @@ class MainSceneWatch {
     // not the one seen last (a new marker is then left in it).
     engine::Container* Check(engine::Scene* scene, bool& isNew);
     // Whether the scene seen last still runs.
-    bool IsAlive() const { return !_marker.expired(); }
+    [[nodiscard]] bool IsAlive() const { return !_marker.expired(); }
     void Forget() { _marker.reset(); }
 
   private:

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/DeviceServices.h"
-#include "game/GameApplication.h"
 #include "common/Signals.h"
 #include "economy/BoostersManager.h"
-#include "portfolio/MapToken.h"
 #include "economy/OfflineGameController.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/FileAnalyticsService.h"
 #include "engine/device/FileNotificationService.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
+#include "game/DeviceServices.h"
+#include "game/GameApplication.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 
 namespace app {
 namespace {
@@ -25,8 +25,9 @@ constexpr const char* TUTORIAL_STEP_PARAMETER = "TutorialStepCompleted";
 
 }  // namespace
 
-RunStatistics::RunStatistics(engine::Engine& engine, zrv::DeviceServices& device, double minutes)
-    : _engine(engine) {
+RunStatistics::RunStatistics(engine::Engine& engine, zrv::GameApplication& game, double minutes)
+    : _engine(engine), _game(game) {
+    zrv::DeviceServices& device = game.Device();
     _timeline.reserve(static_cast<size_t>(std::max(0.0, std::floor(minutes))) + 1);
     // Other analytics or notification services (tests) have nothing to listen to; those counts stay 0.
     if (auto* analytics = dynamic_cast<engine::FileAnalyticsService*>(device.Analytics.get())) {
@@ -80,7 +81,7 @@ void RunStatistics::Attach(engine::Scene& scene, engine::Container& container) {
 }
 
 void RunStatistics::RecordMinute(int minute) {
-    zrv::PortfolioManager& portfolio = zrv::PortfolioManager::Instance();
+    zrv::PortfolioManager& portfolio = _game.Portfolio();
     _timeline.push_back(
         TimelinePoint{minute, portfolio.Money().Value().ToString(), portfolio.Level().Value()});
 }
@@ -95,7 +96,7 @@ void RunStatistics::FillReport(nlohmann::ordered_json& report) const {
     report["offline_income"] = _offlineIncome.ToString();
     report["notifications_scheduled"] = _notificationsScheduled;
     report["tutorial_steps_completed"] = _tutorialStepsCompleted;
-    const std::vector<std::shared_ptr<zrv::MapToken>>& maps = zrv::PortfolioManager::Instance().Maps();
+    const std::vector<std::shared_ptr<zrv::MapToken>>& maps = _game.Portfolio().Maps();
     report["opened_locations"] =
         std::count_if(maps.begin(), maps.end(),
                       [](const std::shared_ptr<zrv::MapToken>& map) { return map->IsEverOpenedByPlayer; });

@@ -10,16 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 
-namespace engine {
-class Container;
-class Engine;
-class Scene;
-}  // namespace engine
-
 namespace zrv {
-struct DeviceServices;
+class GameApplication;
 }
 
 namespace app {
@@ -31,7 +26,7 @@ namespace app {
 class RunStatistics {
   public:
     // Reserves the timeline for a run of this many game minutes.
-    RunStatistics(engine::Engine& engine, zrv::DeviceServices& device, double minutes);
+    RunStatistics(engine::Engine& engine, zrv::GameApplication& game, double minutes);
     ~RunStatistics();
     RunStatistics(const RunStatistics&) = delete;
     RunStatistics& operator=(const RunStatistics&) = delete;
@@ -52,6 +47,7 @@ class RunStatistics {
     void Attach(engine::Scene& scene, engine::Container& container);
 
     engine::Engine& _engine;
+    zrv::GameApplication& _game;
     MainSceneWatch _scene;
     std::vector<engine::Subscription> _deviceSubscriptions;
     std::vector<engine::Subscription> _sceneSubscriptions;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"

@@ -9,13 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class Container;
-class Engine;
-class Scene;
-}  // namespace engine
 
 namespace zrv {
 class Location;

@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-class Button;
-class GameObject;
-}  // namespace engine
+#include "engine/EngineFwd.h"
 
 namespace app {
 
@@ -11,13 +8,14 @@ struct AutoplayCounters;
 
 // Presses as a player makes them: only on a button that is shown and can be pressed now. Each press that
 // runs is counted.
-class UiPress {
-  public:
-    // The button widget at `path` below `root`.
-    static bool At(engine::GameObject& root, const char* path, AutoplayCounters& counters);
-    static bool Button(engine::Button& button, AutoplayCounters& counters);
-    // Whether the object at `path` below `root` is shown.
-    static bool IsShown(engine::GameObject& root, const char* path);
-};
+namespace UiPress {
+
+// The button widget at `path` below `root`.
+[[nodiscard]] bool At(engine::GameObject& root, const char* path, AutoplayCounters& counters);
+[[nodiscard]] bool Button(engine::Button& button, AutoplayCounters& counters);
+// Whether the object at `path` below `root` is shown.
+[[nodiscard]] bool IsShown(engine::GameObject& root, const char* path);
+
+}  // namespace UiPress
 
 }  // namespace app

@@ -1,8 +1,9 @@
 #include "app/headless/VehicleTapper.h"
 
 #include "app/headless/AutoplayCounters.h"
+#include "common/GameLayers.h"
 #include "engine/input/PointerInput.h"
-#include "engine/physics/Layers.h"
+#include "engine/math/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Camera.h"
@@ -13,8 +14,7 @@
 
 namespace app {
 
-VehicleTapper::VehicleTapper(uint64_t seed)
-    : _terrainMask(engine::Layers::GetMask({"Terrain"})), _random(seed) {}
+VehicleTapper::VehicleTapper(uint64_t seed) : _terrainMask(zrv::GameLayers::TERRAIN_MASK), _random(seed) {}
 
 void VehicleTapper::Forget() {
     _watchCount = 0;
@@ -68,8 +68,8 @@ void VehicleTapper::Tap(engine::PointerInput& pointer, engine::Vector2 point, Wa
 }
 
 double VehicleTapper::NextBoostDelay() {
-    std::uniform_real_distribution<double> delay(BOOST_INTERVAL_MIN_SECONDS, BOOST_INTERVAL_MAX_SECONDS);
-    return delay(_random);
+    return engine::Random::UnitDouble(_random) * (BOOST_INTERVAL_MAX_SECONDS - BOOST_INTERVAL_MIN_SECONDS) +
+           BOOST_INTERVAL_MIN_SECONDS;
 }
 
 void VehicleTapper::Update(double now, const zrv::Location* location, engine::Camera* camera,
@@ -144,7 +144,7 @@ void VehicleTapper::Update(double now, const zrv::Location* location, engine::Ca
         if (isBoostDue && isVisible && ai.IsOnGround() && speed >= BOOST_MIN_VELOCITY) {
             // One of the moving cars on screen, each as likely.
             ++boostCandidates;
-            if (std::uniform_int_distribution<uint64_t>(0, boostCandidates - 1)(_random) == 0) {
+            if (engine::Random::Below(_random, boostCandidates) == 0) {
                 boost = &watch;
                 boostPoint = point;
             }

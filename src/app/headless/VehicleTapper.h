@@ -5,12 +5,8 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector2.h"
-
-namespace engine {
-class Camera;
-class PointerInput;
-}  // namespace engine
 
 namespace zrv {
 class Location;
@@ -54,7 +50,7 @@ class VehicleTapper {
     void Update(double now, const zrv::Location* location, engine::Camera* camera,
                 engine::PointerInput& pointer, AutoplayCounters& counters);
     // A stuck car has been out of view long enough that a player would switch cameras.
-    bool WantsOtherCamera() const { return _isStuckOutOfView; }
+    [[nodiscard]] bool WantsOtherCamera() const { return _isStuckOutOfView; }
     // Forgets every car (the scene or the track changed, or the camera was switched).
     void Forget();
 
@@ -70,9 +66,10 @@ class VehicleTapper {
 
     // The watch kept for `vehicle`, or a fresh one.
     Watch WatchOf(const zrv::Vehicle& vehicle) const;
-    bool IsStuck(const Watch& watch, double now) const;
+    [[nodiscard]] bool IsStuck(const Watch& watch, double now) const;
     // Where the camera shows `vehicle`; false when it is not on screen.
-    bool ScreenPosition(const engine::Camera& camera, const zrv::Vehicle& vehicle, engine::Vector2& point);
+    [[nodiscard]] bool ScreenPosition(const engine::Camera& camera, const zrv::Vehicle& vehicle,
+                                      engine::Vector2& point);
     void Tap(engine::PointerInput& pointer, engine::Vector2 point, Watch& watch, double now,
              AutoplayCounters& counters);
     double NextBoostDelay();

@@ -20,7 +20,7 @@ class CellCheck {
     // How a field of `kind` is written in a sheet: "whole number", "number", "text", ...
     static std::string_view KindName(std::type_index kind);
     // Whether a field of `kind` is ever set from a sheet.
-    static bool IsReadable(std::type_index kind, const zrv::CustomParserList& parsers);
+    [[nodiscard]] static bool IsReadable(std::type_index kind, const zrv::CustomParserList& parsers);
     // `text` in single quotes for a message: control bytes escaped, cut after 40 characters.
     static std::string Quote(std::string_view text);
 };

@@ -19,6 +19,8 @@ enum class ExitCode : int {
     FileError = 6,
     // The download could not start or ended for another reason.
     DownloadFailed = 7,
+    // simulate: a game run failed (the report holds the runs that did not).
+    GameFailed = 8,
 };
 
 }  // namespace app::sheets

@@ -29,7 +29,7 @@ class ISheetTable {
     virtual std::string_view Name() const = 0;
     // What designers may type instead: "game".
     virtual std::string_view ShortName() const = 0;
-    virtual bool IsMultiRecord() const = 0;
+    [[nodiscard]] virtual bool IsMultiRecord() const = 0;
     // The game's container, loaded from the shipped resources on first use; none (after logging) when
     // they are missing or broken.
     virtual zrv::SheetParserContainer* Container() = 0;

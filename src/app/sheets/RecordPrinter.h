@@ -8,13 +8,14 @@ namespace app::sheets {
 
 // Prints records as a table for people: one "field  value" line per field of a single record, or a
 // header of field names over one line per record, in aligned columns.
-class RecordPrinter {
-  public:
-    using Json = nlohmann::ordered_json;
+namespace RecordPrinter {
 
-    static void PrintText(std::ostream& out, const Json& records);
-    // Pretty JSON; bytes that are not UTF-8 become U+FFFD rather than failing.
-    static void PrintJson(std::ostream& out, const Json& records);
-};
+using Json = nlohmann::ordered_json;
+
+void PrintText(std::ostream& out, const Json& records);
+// Pretty JSON; bytes that are not UTF-8 become U+FFFD rather than failing.
+void PrintJson(std::ostream& out, const Json& records);
+
+}  // namespace RecordPrinter
 
 }  // namespace app::sheets

@@ -31,6 +31,7 @@ class SheetChecker {
                                    const zrv::CustomParserList& parsers) {
         SheetReport report;
         report.IsMultiRecord = false;
+        report.HasHeader = false;
         report.Rows = rows.size();
         if (IsBlank(rows)) {
             report.Fail(0, "the sheet is empty");
@@ -42,6 +43,7 @@ class SheetChecker {
         for (size_t i = 0; i < rows.size(); ++i) {
             const size_t line = i + 1;
             if (rows[i].empty()) {
+                ++report.BlankRows;
                 continue;
             }
             zrv::SheetParser::SplitCells(rows[i], separator, cells);
@@ -56,6 +58,8 @@ class SheetChecker {
                 // A first row naming no field is the sheet's header ("Field, Value"), unless it is a typo.
                 if (line > 1 || NearMiss(cells[0]) != nullptr) {
                     NoteUnknownName(report, line, fmt::format("line {}", line), cells[0]);
+                } else {
+                    report.HasHeader = true;
                 }
                 continue;
             }
@@ -95,6 +99,7 @@ class SheetChecker {
         for (size_t i = 1; i < rows.size(); ++i) {
             const size_t line = i + 1;
             if (rows[i].empty()) {
+                ++report.BlankRows;
                 report.Fail(line, "blank row: the game makes a record of it; remove the row");
                 continue;
             }
@@ -119,7 +124,7 @@ class SheetChecker {
     }
 
   private:
-    static bool IsBlank(Rows rows) {
+    [[nodiscard]] static bool IsBlank(Rows rows) {
         return std::all_of(rows.begin(), rows.end(), [](std::string_view row) {
             return std::all_of(row.begin(), row.end(),
                                [](char c) { return c == ' ' || c == '\t' || c == ','; });

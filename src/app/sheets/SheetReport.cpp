@@ -28,7 +28,14 @@ size_t SheetReport::ErrorCount() const {
 }
 
 std::string SheetReport::Summary() const {
-    std::string text = std::to_string(Rows) + (Rows == 1 ? " row, " : " rows, ");
+    // Counted as a reader sees the sheet printed: the header apart from the rows below it.
+    const size_t rows = HasHeader && Rows > 0 ? Rows - 1 : Rows;
+    std::string text =
+        (HasHeader ? "a header and " : "") + std::to_string(rows) + (rows == 1 ? " row" : " rows");
+    if (BlankRows > 0) {
+        text += " (" + std::to_string(BlankRows) + " blank)";
+    }
+    text += ": ";
     if (IsMultiRecord) {
         text += std::to_string(Records) + (Records == 1 ? " record" : " records");
         text += ", duplicates: " + JoinOrNone(Duplicates);

@@ -19,8 +19,12 @@ struct SheetReport {
         std::string Text;
     };
 
-    // Lines of the sheet, blank ones included.
+    // Lines of the sheet, blank ones and the header included.
     size_t Rows = 0;
+    // Whether the first line is a header (always for a multi-record sheet).
+    bool HasHeader = true;
+    // Lines after the header that hold nothing.
+    size_t BlankRows = 0;
     // Multi-record: records the game indexes (distinct ids). Single-record: fields the sheet sets.
     size_t Records = 0;
     bool IsMultiRecord = true;
@@ -36,12 +40,12 @@ struct SheetReport {
         Problems.push_back({Severity::Warning, line, std::move(text)});
     }
     void Fail(size_t line, std::string text) { Problems.push_back({Severity::Error, line, std::move(text)}); }
-    bool HasErrors() const;
+    [[nodiscard]] bool HasErrors() const;
     size_t ErrorCount() const;
 
     // "source:line: error: text" lines, then a one-line summary.
     void Print(std::ostream& out, std::string_view source) const;
-    // "6 rows, 5 records, duplicates: none, unknown columns: none".
+    // "a header and 5 rows: 5 records, duplicates: none, unknown columns: none".
     std::string Summary() const;
 };
 

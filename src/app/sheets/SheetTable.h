@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/sheets/ISheetTable.h"
+#include "app/sheets/RangeCheck.h"
 #include "app/sheets/RecordJson.h"
 #include "app/sheets/SheetChecker.h"
 #include "balance/CustomParsers.h"
@@ -27,7 +28,7 @@ class SheetTable final : public ISheetTable {
 
     std::string_view Name() const override { return TConfig::NAME; }
     std::string_view ShortName() const override { return _shortName; }
-    bool IsMultiRecord() const override { return IS_MULTI_RECORD; }
+    [[nodiscard]] bool IsMultiRecord() const override { return IS_MULTI_RECORD; }
     zrv::SheetParserContainer* Container() override { return TConfig::Instance(); }
 
     Json ContainerRecords() override {
@@ -57,11 +58,14 @@ class SheetTable final : public ISheetTable {
                     }
                 }
             }
+            RangeCheck::Add(report, records, rows, separator);
             return {std::move(report), RecordJson::Of(records)};
         } else {
             TRecord record;
             zrv::SheetParser::ParseToObject(record, rows, separator, parsers);
-            return {SheetChecker<TRecord>::CheckObject(rows, separator, parsers), RecordJson::Of(record)};
+            SheetReport report = SheetChecker<TRecord>::CheckObject(rows, separator, parsers);
+            RangeCheck::Add(report, record, rows, separator);
+            return {std::move(report), RecordJson::Of(record)};
         }
     }
 

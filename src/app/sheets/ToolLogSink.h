@@ -6,8 +6,8 @@
 
 namespace app::sheets {
 
-// Shows the game's log while the tool runs: error lines always, info lines when verbose (they include
-// whole downloaded sheets). Registered for its lifetime.
+// Shows the game's log while the tool runs: error lines always, info and debug lines when verbose (they
+// include whole downloaded sheets). Registered for its lifetime.
 class ToolLogSink final : public engine::ILogSink {
   public:
     ToolLogSink(std::ostream& err, bool isVerbose);

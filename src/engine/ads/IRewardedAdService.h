@@ -25,11 +25,11 @@ class IRewardedAdService {
     virtual void SetApplicationKey(const std::string& key) = 0;
     // Starts the service; the initialised event follows. Later calls do nothing.
     virtual void Initialize() = 0;
-    virtual bool IsInitialized() const = 0;
+    [[nodiscard]] virtual bool IsInitialized() const = 0;
 
     // Starts loading an ad of `unit`: a loaded or a load-failed event follows.
     virtual void LoadRewardedAd(const std::string& unit) = 0;
-    virtual bool IsRewardedAdReady(const std::string& unit) const = 0;
+    [[nodiscard]] virtual bool IsRewardedAdReady(const std::string& unit) const = 0;
     // Shows the loaded ad of `unit` (see the contract above).
     virtual void ShowRewardedAd(const std::string& unit) = 0;
 

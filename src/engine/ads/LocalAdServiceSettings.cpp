@@ -12,30 +12,28 @@
 namespace engine {
 namespace {
 
-bool ReadSeconds(const nlohmann::json& json, const char* key, float& out, std::string& error) {
+Result<void> ReadSeconds(const nlohmann::json& json, const char* key, float& out) {
     const auto it = json.find(key);
     if (it == json.end()) {
-        return true;
+        return {};
     }
     if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0) {
-        error = fmt::format("{} must be a number of seconds, 0 or more", key);
-        return false;
+        return Fail(fmt::format("{} must be a number of seconds, 0 or more", key));
     }
     out = it->get<float>();
-    return true;
+    return {};
 }
 
-bool ReadRate(const nlohmann::json& json, const char* key, float& out, std::string& error) {
+Result<void> ReadRate(const nlohmann::json& json, const char* key, float& out) {
     const auto it = json.find(key);
     if (it == json.end()) {
-        return true;
+        return {};
     }
     if (!it->is_number() || !(it->get<double>() >= 0.0 && it->get<double>() <= 1.0)) {
-        error = fmt::format("{} must be a number from 0 to 1", key);
-        return false;
+        return Fail(fmt::format("{} must be a number from 0 to 1", key));
     }
     out = it->get<float>();
-    return true;
+    return {};
 }
 
 bool IsInt(const nlohmann::json& value) {
@@ -43,77 +41,75 @@ bool IsInt(const nlohmann::json& value) {
            value.get<int64_t>() <= std::numeric_limits<int>::max();
 }
 
-bool ReadFields(const nlohmann::json& json, LocalAdServiceSettings& s, std::string& error) {
+Result<void> ReadFields(const nlohmann::json& json, LocalAdServiceSettings& s) {
     if (const auto it = json.find("Policy"); it != json.end()) {
         const auto policy =
             it->is_string() ? AdOutcomePolicyFromString(it->get<std::string>()) : std::nullopt;
         if (!policy) {
-            error = "Policy must be one of complete, decline, unavailable, random, manual";
-            return false;
+            return Fail("Policy must be one of complete, decline, unavailable, random, manual");
         }
         s.Policy = *policy;
     }
-    if (!ReadSeconds(json, "InitializeSeconds", s.InitializeSeconds, error) ||
-        !ReadSeconds(json, "LoadLatencySeconds", s.LoadLatencySeconds, error) ||
-        !ReadSeconds(json, "VideoSeconds", s.VideoSeconds, error) ||
-        !ReadRate(json, "FillRate", s.FillRate, error) ||
-        !ReadRate(json, "DisplayFailureRate", s.DisplayFailureRate, error)) {
-        return false;
+    if (Result<void> read = ReadSeconds(json, "InitializeSeconds", s.InitializeSeconds); !read) {
+        return read;
+    }
+    if (Result<void> read = ReadSeconds(json, "LoadLatencySeconds", s.LoadLatencySeconds); !read) {
+        return read;
+    }
+    if (Result<void> read = ReadSeconds(json, "VideoSeconds", s.VideoSeconds); !read) {
+        return read;
+    }
+    if (Result<void> read = ReadRate(json, "FillRate", s.FillRate); !read) {
+        return read;
+    }
+    if (Result<void> read = ReadRate(json, "DisplayFailureRate", s.DisplayFailureRate); !read) {
+        return read;
     }
     if (const auto it = json.find("LoadFailureCodes"); it != json.end()) {
         if (!it->is_array() || it->empty()) {
-            error = "LoadFailureCodes must be a non-empty list of integers";
-            return false;
+            return Fail("LoadFailureCodes must be a non-empty list of integers");
         }
         s.LoadFailureCodes.clear();
         for (const auto& code : *it) {
             if (!IsInt(code)) {
-                error = "LoadFailureCodes must be a non-empty list of integers";
-                return false;
+                return Fail("LoadFailureCodes must be a non-empty list of integers");
             }
             s.LoadFailureCodes.push_back(code.get<int>());
         }
     }
     if (const auto it = json.find("RewardLabel"); it != json.end()) {
         if (!it->is_string()) {
-            error = "RewardLabel must be a text";
-            return false;
+            return Fail("RewardLabel must be a text");
         }
         s.RewardLabel = it->get<std::string>();
     }
     if (const auto it = json.find("RewardAmount"); it != json.end()) {
         if (!IsInt(*it)) {
-            error = "RewardAmount must be an integer";
-            return false;
+            return Fail("RewardAmount must be an integer");
         }
         s.RewardAmount = it->get<int>();
     }
     if (const auto it = json.find("IsRewardAfterHidden"); it != json.end()) {
         if (!it->is_boolean()) {
-            error = "IsRewardAfterHidden must be true or false";
-            return false;
+            return Fail("IsRewardAfterHidden must be true or false");
         }
         s.IsRewardAfterHidden = it->get<bool>();
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-std::optional<LocalAdServiceSettings> LocalAdServiceSettings::FromJson(std::string_view text,
-                                                                       std::string* error) {
-    std::string message;
+Result<LocalAdServiceSettings> LocalAdServiceSettings::FromJson(std::string_view text) {
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    LocalAdServiceSettings settings;
     if (json.is_discarded() || !json.is_object()) {
-        message = "not a JSON object";
-    } else if (ReadFields(json, settings, message)) {
-        return settings;
+        return Fail("not a JSON object");
     }
-    if (error != nullptr) {
-        *error = message;
+    LocalAdServiceSettings settings;
+    if (Result<void> read = ReadFields(json, settings); !read) {
+        return Fail(read.Error());
     }
-    return std::nullopt;
+    return settings;
 }
 
 LocalAdServiceSettings LocalAdServiceSettings::LoadResource(const std::string& relativePath) {
@@ -122,13 +118,12 @@ LocalAdServiceSettings LocalAdServiceSettings::LoadResource(const std::string& r
         Log::Error("Local ad service settings ({}) are missing; using the defaults.", relativePath);
         return {};
     }
-    std::string error;
-    std::optional<LocalAdServiceSettings> settings = FromJson(*text, &error);
+    Result<LocalAdServiceSettings> settings = FromJson(*text);
     if (!settings) {
-        Log::Error("Local ad service settings ({}): {}; using the defaults.", relativePath, error);
+        Log::Error("Local ad service settings ({}): {}; using the defaults.", relativePath, settings.Error());
         return {};
     }
-    return *settings;
+    return std::move(settings).Value();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ads/AdOutcomePolicy.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -28,8 +29,8 @@ struct LocalAdServiceSettings {
     bool IsRewardAfterHidden = false;
 
     // Settings from a JSON object whose keys are the field names above (all optional; the policy by its
-    // lower-case name). None, with `error` filled, when a value is of the wrong kind or out of range.
-    static std::optional<LocalAdServiceSettings> FromJson(std::string_view text, std::string* error);
+    // lower-case name). Fails when a value is of the wrong kind or out of range.
+    static Result<LocalAdServiceSettings> FromJson(std::string_view text);
     // Settings from a shipped resource ("config/ad_service.json"); the defaults, with an error line, when
     // it is missing or malformed.
     static LocalAdServiceSettings LoadResource(const std::string& relativePath);

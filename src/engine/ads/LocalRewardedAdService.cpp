@@ -11,9 +11,7 @@ namespace engine {
 LocalRewardedAdService::LocalRewardedAdService(Scheduler& scheduler, LocalAdServiceSettings settings)
     : _scheduler(scheduler), _settings(std::move(settings)) {}
 
-LocalRewardedAdService::~LocalRewardedAdService() {
-    _alive.reset();  // posted events find the service gone
-}
+LocalRewardedAdService::~LocalRewardedAdService() = default;
 
 void LocalRewardedAdService::SetApplicationKey(const std::string& key) {
     _isKeySet = !key.empty();
@@ -148,9 +146,9 @@ void LocalRewardedAdService::EndVideo(bool isCompleted) {
     ++_statistics.VideosCompleted;
     const AdReward reward{_settings.RewardLabel, _settings.RewardAmount};
     if (_settings.IsRewardAfterHidden) {
-        Post([this, unit, reward, alive = std::weak_ptr<bool>(_alive)] {
+        Post([this, unit, reward, alive = _lifetime.MakeWatch()] {
             _onHidden.Invoke(unit);
-            if (alive.lock()) {
+            if (alive.IsAlive()) {
                 Post([this, unit, reward] { _onRewardReceived.Invoke(unit, reward); });
             }
         });
@@ -231,8 +229,8 @@ Subscription LocalRewardedAdService::SubscribeRewardedDisplayFailed(
 
 void LocalRewardedAdService::Post(std::function<void()> event) {
     _scheduler
-        .NextFrame([alive = std::weak_ptr<bool>(_alive), event = std::move(event)] {
-            if (alive.lock()) {
+        .NextFrame([alive = _lifetime.MakeWatch(), event = std::move(event)] {
+            if (alive.IsAlive()) {
                 event();
             }
         })

@@ -8,6 +8,7 @@
 #include "engine/ads/IRewardedAdService.h"
 #include "engine/ads/LocalAdServiceSettings.h"
 #include "engine/reactive/CallbackList.h"
+#include "engine/reactive/LifetimeToken.h"
 #include "engine/time/Scheduler.h"
 
 namespace engine {
@@ -33,9 +34,9 @@ class LocalRewardedAdService : public IRewardedAdService {
 
     void SetApplicationKey(const std::string& key) override;
     void Initialize() override;
-    bool IsInitialized() const override { return _isInitialized; }
+    [[nodiscard]] bool IsInitialized() const override { return _isInitialized; }
     void LoadRewardedAd(const std::string& unit) override;
-    bool IsRewardedAdReady(const std::string& unit) const override;
+    [[nodiscard]] bool IsRewardedAdReady(const std::string& unit) const override;
     void ShowRewardedAd(const std::string& unit) override;
     void ShowDiagnosticsScreen() override;
 
@@ -49,14 +50,14 @@ class LocalRewardedAdService : public IRewardedAdService {
         std::function<void(const std::string&, int)> handler) override;
 
     // The open video, for front ends (a "close" and a "watch to the end" button) and tests.
-    bool IsVideoShowing() const { return _video != nullptr; }
+    [[nodiscard]] bool IsVideoShowing() const { return _video != nullptr; }
     // Ends the open video as watched to the end; false when none is open.
     bool CompleteVideo();
     // Ends the open video before its reward; false when none is open.
     bool CloseVideo();
 
     // The diagnostics screen: shown by ShowDiagnosticsScreen, drawn by the front end from the text.
-    bool IsDiagnosticsScreenShown() const { return _isDiagnosticsScreenShown; }
+    [[nodiscard]] bool IsDiagnosticsScreenShown() const { return _isDiagnosticsScreenShown; }
     void HideDiagnosticsScreen() { _isDiagnosticsScreenShown = false; }
     // State, settings and counts as lines of text; says whether a key is set, never what it is.
     std::string DiagnosticsText() const;
@@ -90,12 +91,11 @@ class LocalRewardedAdService : public IRewardedAdService {
     void Post(std::function<void()> event);
     void FinishLoad(const std::string& unit);
     void EndVideo(bool isCompleted);
-    bool WillFill() const;
+    [[nodiscard]] bool WillFill() const;
     double Now() const;
 
     Scheduler& _scheduler;
     LocalAdServiceSettings _settings;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _isKeySet = false;
     bool _isInitializing = false;
     bool _isInitialized = false;
@@ -112,6 +112,8 @@ class LocalRewardedAdService : public IRewardedAdService {
     CallbackList<const std::string&> _onHidden;
     CallbackList<const std::string&, const AdReward&> _onRewardReceived;
     CallbackList<const std::string&, int> _onDisplayFailed;
+    // Last, so that posted events find the service gone before anything else of it goes.
+    LifetimeToken _lifetime;
 };
 
 }  // namespace engine

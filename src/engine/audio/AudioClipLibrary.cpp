@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -18,16 +19,14 @@ using Json = nlohmann::json;
 constexpr float MAX_CLIP_SECONDS = 120.0f;
 constexpr float MAX_HZ = 20000.0f;
 
+// Reads clip descriptions; a step that fails keeps its message and returns false.
 class Reader {
   public:
-    explicit Reader(std::string* error) : _error(error) {}
-
     bool Fail(const std::string& where, const std::string& what) {
-        if (_error != nullptr) {
-            *_error = where + ": " + what;
-        }
+        _error = where + ": " + what;
         return false;
     }
+    std::string TakeError() { return std::move(_error); }
 
     bool Number(const Json& object, const char* key, const std::string& where, float min, float max,
                 float& out) {
@@ -237,7 +236,7 @@ class Reader {
     }
 
   private:
-    std::string* _error;
+    std::string _error;
 };
 
 }  // namespace
@@ -249,36 +248,32 @@ AudioClipLibrary AudioClipLibrary::Load(std::string_view resource) {
         Log::Error("Audio clips {} are missing; every sound is silent.", path);
         return {};
     }
-    std::string error;
-    std::optional<AudioClipLibrary> library = Parse(*text, &error);
+    Result<AudioClipLibrary> library = Parse(*text);
     if (!library) {
-        Log::Error("Audio clips {} are not usable ({}); every sound is silent.", path, error);
+        Log::Error("Audio clips {} are not usable ({}); every sound is silent.", path, library.Error());
         return {};
     }
-    return std::move(*library);
+    return std::move(library).Value();
 }
 
-std::optional<AudioClipLibrary> AudioClipLibrary::Parse(std::string_view text, std::string* error) {
-    Reader reader(error);
+Result<AudioClipLibrary> AudioClipLibrary::Parse(std::string_view text) {
     const Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded()) {
-        reader.Fail("/", "not valid JSON");
-        return std::nullopt;
+        return Fail("/: not valid JSON");
     }
     const auto clips = json.is_object() ? json.find("clips") : json.end();
     if (clips == json.end() || !clips->is_object()) {
-        reader.Fail("/", "the root needs a \"clips\" object");
-        return std::nullopt;
+        return Fail("/: the root needs a \"clips\" object");
     }
+    Reader reader;
     AudioClipLibrary library;
     for (const auto& [name, value] : clips->items()) {
         std::optional<AudioClip> clip;
         if (name.empty()) {
-            reader.Fail("/clips", "a clip needs a name");
-            return std::nullopt;
+            return Fail("/clips: a clip needs a name");
         }
         if (!reader.ReadClip(name, value, clip)) {
-            return std::nullopt;
+            return Fail(reader.TakeError());
         }
         library.Add(std::move(*clip));
     }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -18,8 +18,8 @@ class AudioClipLibrary {
 
     // Loads a shipped resource; an empty library (with an error log line) when it is missing or bad.
     static AudioClipLibrary Load(std::string_view resource = DEFAULT_RESOURCE);
-    // Parses description text; none, with the first fault in `error`, when any clip is bad.
-    static std::optional<AudioClipLibrary> Parse(std::string_view text, std::string* error);
+    // Parses description text; fails with the first fault when any clip is bad.
+    static Result<AudioClipLibrary> Parse(std::string_view text);
 
     // Replaces a clip of the same name.
     void Add(AudioClip clip);

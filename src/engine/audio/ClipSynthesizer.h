@@ -9,9 +9,10 @@ class AudioClip;
 
 // Renders a clip's tones into signed 16-bit mono samples. Deterministic: the same clip and rate always give
 // the same samples (noise comes from a fixed-seed generator).
-class ClipSynthesizer {
-  public:
-    static std::vector<int16_t> Render(const AudioClip& clip, int sampleRate);
-};
+namespace ClipSynthesizer {
+
+std::vector<int16_t> Render(const AudioClip& clip, int sampleRate);
+
+}  // namespace ClipSynthesizer
 
 }  // namespace engine

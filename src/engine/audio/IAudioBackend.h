@@ -20,12 +20,12 @@ class IAudioBackend {
     // Replaces whatever music plays.
     virtual void PlayMusic(const AudioClip& clip, bool loop) = 0;
     virtual void StopMusic() = 0;
-    virtual bool IsMusicPlaying() const = 0;
+    [[nodiscard]] virtual bool IsMusicPlaying() const = 0;
 
     virtual void SetVolume(AudioChannel channel, float volume) = 0;
     virtual float Volume(AudioChannel channel) const = 0;
     virtual void SetMuted(AudioChannel channel, bool muted) = 0;
-    virtual bool IsMuted(AudioChannel channel) const = 0;
+    [[nodiscard]] virtual bool IsMuted(AudioChannel channel) const = 0;
 };
 
 }  // namespace engine

@@ -4,7 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+
+#ifdef ZRV_HAS_ALSA
+#include <alsa/error.h>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipSynthesizer.h"
@@ -19,6 +25,26 @@ constexpr int SYNTH_RATE = 44100;
 // SDL_mixer has one mixer per process.
 bool g_isMixerOpen = false;
 
+#ifdef ZRV_HAS_ALSA
+// ALSA prints every step of a failed device lookup to stderr (eight lines on a machine without a sound
+// card) before SDL reports the one failure; they become debug lines of the log instead.
+__attribute__((format(printf, 5, 6))) void AlsaToLog(const char* file, int line, const char* function,
+                                                     int error, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    if (error != 0) {
+        Log::Debug("ALSA: {}:{} ({}) {}: {}", file != nullptr ? file : "?", line,
+                   function != nullptr ? function : "?", text, std::strerror(error));
+    } else {
+        Log::Debug("ALSA: {}:{} ({}) {}", file != nullptr ? file : "?", line,
+                   function != nullptr ? function : "?", text);
+    }
+}
+#endif
+
 }  // namespace
 
 std::unique_ptr<IAudioBackend> SdlMixerAudioBackend::CreateOrSilent(bool isHeadless) {
@@ -26,36 +52,33 @@ std::unique_ptr<IAudioBackend> SdlMixerAudioBackend::CreateOrSilent(bool isHeadl
         Log::Info("Audio: headless, playing without sound.");
         return std::make_unique<SilentAudioBackend>();
     }
-    std::string error;
-    if (std::unique_ptr<SdlMixerAudioBackend> backend = TryOpen(&error)) {
+    Result<std::unique_ptr<SdlMixerAudioBackend>> opened = TryOpen();
+    if (opened) {
+        std::unique_ptr<SdlMixerAudioBackend> backend = std::move(opened).Value();
         const char* driver = SDL_GetCurrentAudioDriver();
         Log::Info("Audio: {} Hz, {} channel(s) on \"{}\".", backend->_sampleRate, backend->_channels,
                   driver != nullptr ? driver : "?");
         return backend;
     }
-    Log::Info("Audio device unavailable ({}); playing without sound.", error);
+    Log::Info("Audio device unavailable ({}); playing without sound.", opened.Error());
     return std::make_unique<SilentAudioBackend>();
 }
 
-std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::TryOpen(std::string* error) {
+Result<std::unique_ptr<SdlMixerAudioBackend>> SdlMixerAudioBackend::TryOpen() {
     if (g_isMixerOpen) {
-        if (error != nullptr) {
-            *error = "the mixer is already open";
-        }
-        return nullptr;
+        return Fail("the mixer is already open");
     }
+#ifdef ZRV_HAS_ALSA
+    // SDL loads the same libasound this program links, so the handler is the one SDL's lookups report to.
+    snd_lib_error_set_handler(&AlsaToLog);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error != nullptr) {
-            *error = SDL_GetError();
-        }
-        return nullptr;
+        return Fail(SDL_GetError());
     }
     if (Mix_OpenAudio(SYNTH_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
-        if (error != nullptr) {
-            *error = Mix_GetError();
-        }
+        Failure failure = Fail(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return failure;
     }
     int rate = 0;
     uint16_t format = 0;

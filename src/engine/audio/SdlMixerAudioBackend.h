@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/IAudioBackend.h"
+#include "engine/core/Result.h"
 
 struct Mix_Chunk;
 
@@ -25,9 +26,9 @@ class SdlMixerAudioBackend final : public IAudioBackend {
     // Headless runs never touch the device. SDL_AUDIODRIVER=dummy opens SDL's null device: the whole mixer
     // runs and nothing is heard (CI).
     static std::unique_ptr<IAudioBackend> CreateOrSilent(bool isHeadless = false);
-    // Opens the audio device; null (with the reason in `error`) when it cannot. The mixer is process-wide:
-    // one backend at a time.
-    static std::unique_ptr<SdlMixerAudioBackend> TryOpen(std::string* error);
+    // Opens the audio device; fails with the reason when it cannot. The mixer is process-wide: one backend
+    // at a time.
+    static Result<std::unique_ptr<SdlMixerAudioBackend>> TryOpen();
 
     ~SdlMixerAudioBackend() override;
     SdlMixerAudioBackend(const SdlMixerAudioBackend&) = delete;
@@ -37,12 +38,12 @@ class SdlMixerAudioBackend final : public IAudioBackend {
     void PlayEffect(const AudioClip& clip) override;
     void PlayMusic(const AudioClip& clip, bool loop) override;
     void StopMusic() override;
-    bool IsMusicPlaying() const override;
+    [[nodiscard]] bool IsMusicPlaying() const override;
 
     void SetVolume(AudioChannel channel, float volume) override;
     float Volume(AudioChannel channel) const override { return _volumes[Index(channel)]; }
     void SetMuted(AudioChannel channel, bool muted) override;
-    bool IsMuted(AudioChannel channel) const override { return _muted[Index(channel)]; }
+    [[nodiscard]] bool IsMuted(AudioChannel channel) const override { return _muted[Index(channel)]; }
 
     // Effects sounding right now (for diagnostics and tests).
     int PlayingEffectCount() const;

@@ -17,19 +17,19 @@ class SilentAudioBackend final : public IAudioBackend {
     void PlayEffect(const AudioClip& clip) override;
     void PlayMusic(const AudioClip& clip, bool loop) override;
     void StopMusic() override;
-    bool IsMusicPlaying() const override { return _isMusicPlaying; }
+    [[nodiscard]] bool IsMusicPlaying() const override { return _isMusicPlaying; }
 
     void SetVolume(AudioChannel channel, float volume) override;
     float Volume(AudioChannel channel) const override { return _volumes[Index(channel)]; }
     void SetMuted(AudioChannel channel, bool muted) override { _muted[Index(channel)] = muted; }
-    bool IsMuted(AudioChannel channel) const override { return _muted[Index(channel)]; }
+    [[nodiscard]] bool IsMuted(AudioChannel channel) const override { return _muted[Index(channel)]; }
 
     // Names of the effects played, in order.
     const std::vector<std::string>& PlayedEffects() const { return _effects; }
     size_t EffectCount() const { return _effectCount; }
     // Name of the music last started ("" before any), whether it loops, and how often music was started.
     const std::string& CurrentMusic() const { return _music; }
-    bool IsMusicLooping() const { return _isMusicLooping; }
+    [[nodiscard]] bool IsMusicLooping() const { return _isMusicLooping; }
     int MusicStartCount() const { return _musicStarts; }
     void Clear();
 

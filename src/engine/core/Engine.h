@@ -29,7 +29,7 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     static Engine& Instance();
-    static bool HasInstance();
+    [[nodiscard]] static bool HasInstance();
 
     void Frame(float dt);
 
@@ -52,10 +52,10 @@ class Engine {
     // Application lifecycle. Pausing delivers OnApplicationPause(true) to the active scene, cancels a held
     // pointer and stops game time; resuming delivers OnApplicationPause(false).
     void SetApplicationPaused(bool isPaused);
-    bool IsApplicationPaused() const { return _isPaused; }
+    [[nodiscard]] bool IsApplicationPaused() const { return _isPaused; }
     // Delivers OnApplicationQuit and marks the quit; the front end then stops calling Frame.
     void Quit();
-    bool IsQuitRequested() const { return _isQuitRequested; }
+    [[nodiscard]] bool IsQuitRequested() const { return _isQuitRequested; }
 
     // Runs once per frame, after LateUpdate (the game's main-thread dispatcher).
     void SetMainThreadDispatcher(std::function<void()> dispatcher) { _dispatcher = std::move(dispatcher); }

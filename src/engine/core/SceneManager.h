@@ -24,7 +24,7 @@ class SceneManager {
     using Builder = std::function<void(Scene&)>;
 
     void RegisterScene(const std::string& name, Builder builder);
-    bool HasScene(const std::string& name) const;
+    [[nodiscard]] bool HasScene(const std::string& name) const;
 
     // Replaces the active scene now (outside a frame: start-up, tests).
     Scene& LoadSceneNow(const std::string& name);

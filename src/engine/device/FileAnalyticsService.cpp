@@ -12,11 +12,10 @@ FileAnalyticsService::FileAnalyticsService(Scheduler& scheduler, const IDeviceCl
     : _scheduler(scheduler), _clock(clock), _file(directory / FILE_NAME) {}
 
 void FileAnalyticsService::CheckDependenciesAsync(std::function<void(DependencyStatus)> onChecked) {
-    std::string error;
-    const DependencyStatus status =
-        _file.IsWritable(&error) ? DependencyStatus::Available : DependencyStatus::Unwritable;
+    const Result<void> writable = _file.IsWritable();
+    const DependencyStatus status = writable ? DependencyStatus::Available : DependencyStatus::Unwritable;
     if (status != DependencyStatus::Available) {
-        Log::Error("Analytics: {}", error);
+        Log::Error("Analytics: {}", writable.Error());
     }
     // Fire and forget: the call cannot be cancelled, like the device's own check.
     _scheduler.NextFrame([onChecked = std::move(onChecked), status] { onChecked(status); }).Release();
@@ -33,14 +32,13 @@ void FileAnalyticsService::LogEvent(std::string_view name, std::string_view para
 
 void FileAnalyticsService::Write(std::string_view name, std::string_view parameter,
                                  const nlohmann::json& value, const std::string& shown) {
-    Log::Info("Analytics event: {} {}={}", name, parameter, shown);
+    Log::Debug("Analytics event: {} {}={}", name, parameter, shown);
     const nlohmann::json record = {{"time", FormatUtcTimestamp(_clock.Now())},
                                    {"event", std::string(name)},
                                    {"parameter", std::string(parameter)},
                                    {"value", value}};
-    std::string error;
-    if (!_file.Append(record, &error)) {
-        Log::Error("Analytics event not stored: {}", error);
+    if (const Result<void> stored = _file.Append(record); !stored) {
+        Log::Error("Analytics event not stored: {}", stored.Error());
     }
     _eventLogged.Invoke(name, parameter);
 }

@@ -26,7 +26,7 @@ class FileAnalyticsService final : public IAnalyticsService {
 
     void CheckDependenciesAsync(std::function<void(DependencyStatus)> onChecked) override;
     void Start() override { _isStarted = true; }
-    bool IsStarted() const override { return _isStarted; }
+    [[nodiscard]] bool IsStarted() const override { return _isStarted; }
 
     void LogEvent(std::string_view name, std::string_view parameter, int value) override;
     void LogEvent(std::string_view name, std::string_view parameter, std::string_view value) override;

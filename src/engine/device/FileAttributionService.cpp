@@ -11,11 +11,10 @@ FileAttributionService::FileAttributionService(const IDeviceClock& clock,
     : _clock(clock), _file(directory / FILE_NAME) {}
 
 void FileAttributionService::TrackEvent(std::string_view token) {
-    Log::Info("Attribution event: {}", token);
+    Log::Debug("Attribution event: {}", token);
     const nlohmann::json record = {{"time", FormatUtcTimestamp(_clock.Now())}, {"token", std::string(token)}};
-    std::string error;
-    if (!_file.Append(record, &error)) {
-        Log::Error("Attribution event not stored: {}", error);
+    if (const Result<void> stored = _file.Append(record); !stored) {
+        Log::Error("Attribution event not stored: {}", stored.Error());
     }
 }
 

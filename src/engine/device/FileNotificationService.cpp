@@ -21,9 +21,8 @@ void FileNotificationService::Initialize(const std::vector<NotificationChannel>&
                                        {"vibrates", channel.Vibrates},
                                        {"high_priority", channel.IsHighPriority},
                                        {"vibration_pattern", channel.VibrationPattern}};
-        std::string error;
-        if (!_file.Append(record, &error)) {
-            Log::Error("Notification channel not stored: {}", error);
+        if (const Result<void> stored = _file.Append(record); !stored) {
+            Log::Error("Notification channel not stored: {}", stored.Error());
         }
     }
 }
@@ -45,9 +44,8 @@ void FileNotificationService::Schedule(std::unique_ptr<LocalNotification> notifi
     record["deliver_at"] = notification->DeliveryTime()
                                ? nlohmann::json(LocalDateTime::Format(*notification->DeliveryTime()))
                                : nlohmann::json(nullptr);
-    std::string error;
-    if (!_file.Append(record, &error)) {
-        Log::Error("Notification not stored: {}", error);
+    if (const Result<void> stored = _file.Append(record); !stored) {
+        Log::Error("Notification not stored: {}", stored.Error());
     }
     _scheduled.Invoke(*notification);
 }

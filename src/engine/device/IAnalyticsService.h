@@ -29,7 +29,7 @@ class IAnalyticsService {
     virtual void CheckDependenciesAsync(std::function<void(DependencyStatus)> onChecked) = 0;
     // Starts the service once the check said it may.
     virtual void Start() = 0;
-    virtual bool IsStarted() const = 0;
+    [[nodiscard]] virtual bool IsStarted() const = 0;
 
     virtual void LogEvent(std::string_view name, std::string_view parameter, int value) = 0;
     virtual void LogEvent(std::string_view name, std::string_view parameter, std::string_view value) = 0;

@@ -6,15 +6,16 @@
 namespace engine {
 
 // Conversions between the device's UTC clock and its local wall time (the process's time zone).
-class LocalDateTime {
-  public:
-    using LocalTime = std::chrono::local_time<std::chrono::seconds>;
+namespace LocalDateTime {
 
-    static LocalTime FromSystem(std::chrono::system_clock::time_point moment);
-    // "2026-12-24 15:30:00".
-    static std::string Format(LocalTime time);
-    // The date in the long form the device shows, "Thursday, 24 December 2026".
-    static std::string FormatLongDate(LocalTime time);
-};
+using LocalTime = std::chrono::local_time<std::chrono::seconds>;
+
+LocalTime FromSystem(std::chrono::system_clock::time_point moment);
+// "2026-12-24 15:30:00".
+std::string Format(LocalTime time);
+// The date in the long form the device shows, "Thursday, 24 December 2026".
+std::string FormatLongDate(LocalTime time);
+
+}  // namespace LocalDateTime
 
 }  // namespace engine

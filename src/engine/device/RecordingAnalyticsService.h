@@ -26,7 +26,7 @@ class RecordingAnalyticsService final : public IAnalyticsService {
         _pendingCheck = std::move(onChecked);
     }
     void Start() override { _isStarted = true; }
-    bool IsStarted() const override { return _isStarted; }
+    [[nodiscard]] bool IsStarted() const override { return _isStarted; }
 
     void LogEvent(std::string_view name, std::string_view parameter, int value) override {
         _events.push_back({std::string(name), std::string(parameter), value});
@@ -35,7 +35,7 @@ class RecordingAnalyticsService final : public IAnalyticsService {
         _events.push_back({std::string(name), std::string(parameter), std::string(value)});
     }
 
-    bool IsCheckPending() const { return static_cast<bool>(_pendingCheck); }
+    [[nodiscard]] bool IsCheckPending() const { return static_cast<bool>(_pendingCheck); }
     // Answers a pending check with `status`; false when none is pending.
     bool CompleteCheck(DependencyStatus status = DependencyStatus::Available) {
         if (!_pendingCheck) {

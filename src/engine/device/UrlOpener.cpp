@@ -1,16 +1,9 @@
 #include "engine/device/UrlOpener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
 #include "engine/log/Log.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -27,14 +20,6 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 UrlOpener::UrlOpener(std::string program) : _program(std::move(program)) {}
-
-UrlOpener::~UrlOpener() {
-    for (const pid_t pid : _children) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-}
 
 bool UrlOpener::IsAllowed(std::string_view url) {
     if (url.empty() || url.size() > MAX_URL_LENGTH) {
@@ -64,24 +49,7 @@ bool UrlOpener::OpenUrl(std::string_view url) {
     if (_program.empty()) {
         return true;
     }
-    ReapFinished();
-    std::string address(url);
-    char* argv[] = {_program.data(), address.data(), nullptr};
-    pid_t pid = 0;
-    const int result = ::posix_spawnp(&pid, _program.c_str(), nullptr, nullptr, argv, environ);
-    if (result != 0) {
-        Log::Error("Cannot start {} to open the address: {}", _program, std::strerror(result));
-        return false;
-    }
-    _children.push_back(pid);
-    return true;
-}
-
-void UrlOpener::ReapFinished() {
-    std::erase_if(_children, [](pid_t pid) {
-        int status = 0;
-        return ::waitpid(pid, &status, WNOHANG) != 0;
-    });
+    return Launch(url);
 }
 
 }  // namespace engine

@@ -26,9 +26,12 @@ class UrlOpener final : public IUrlOpener {
 
     // Accepted addresses, in order.
     const std::vector<std::string>& OpenedUrls() const { return _opened; }
-    static bool IsAllowed(std::string_view url);
+    [[nodiscard]] static bool IsAllowed(std::string_view url);
 
   private:
+    // Hands an accepted address to the program (UrlOpenerLaunch.cpp: a child process on a desktop, a new
+    // tab in the browser).
+    bool Launch(std::string_view url);
     void ReapFinished();
 
     std::string _program;

@@ -108,7 +108,7 @@ class Container {
         return static_cast<T*>(Find(typeid(T)));
     }
     template <typename T>
-    bool HasBinding() const {
+    [[nodiscard]] bool HasBinding() const {
         return _bindings.contains(typeid(T));
     }
 
@@ -164,7 +164,7 @@ class Container {
     // Creates every single service not made yet (binding order), then calls Initialize on the
     // initialisable ones in execution order. Once per container.
     void Initialize();
-    bool IsInitialized() const { return _isInitialized; }
+    [[nodiscard]] bool IsInitialized() const { return _isInitialized; }
 
     // What the composition did, for start-up checks: every bound type (interfaces included) in the order
     // of binding, and the initialisable services in the order they were initialised.

@@ -41,11 +41,11 @@ class PointerInput {
     void Reset();
 
     // Went down in this frame.
-    bool WentDown() const { return _wentDown; }
+    [[nodiscard]] bool WentDown() const { return _wentDown; }
     // Is down in this frame (including the frame it went down, not the frame it went up).
-    bool IsHeld() const { return _isHeld; }
+    [[nodiscard]] bool IsHeld() const { return _isHeld; }
     // Was released in this frame (a cancel is no release).
-    bool WentUp() const { return _wentUp; }
+    [[nodiscard]] bool WentUp() const { return _wentUp; }
     // Where it is, or was last seen.
     Vector2 Position() const { return _position; }
     // Movement in this frame (zero in the frame it went down).

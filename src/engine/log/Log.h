@@ -10,7 +10,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Error };
+// Debug lines are the frequent ones (every save, every tutorial tick): kept off stderr unless asked for.
+enum class LogLevel { Debug, Info, Error };
 
 // One line of the engine log.
 struct LogEntry {
@@ -21,38 +22,53 @@ struct LogEntry {
 // Receives log lines. Called on the thread that logged, under the log's lock: keep it short and never log
 // from inside a sink.
 class ILogSink {
-public:
+  public:
     virtual ~ILogSink() = default;
     virtual void Write(const LogEntry& entry) = 0;
 };
 
-// The engine log: info and error lines, fanned out to every registered sink. Thread-safe (the save thread
-// and download workers log too).
-class Log {
-public:
-    static void Info(std::string_view text);
-    static void Error(std::string_view text);
-    static void Write(LogLevel level, std::string_view text);
+// The engine log: debug, info and error lines, fanned out to every registered sink (sinks get every level).
+// Thread-safe (the save thread and download workers log too).
+namespace Log {
 
-    template <typename... Args>
-    static void Info(fmt::format_string<Args...> format, Args&&... args) {
-        Info(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
-    }
-    template <typename... Args>
-    static void Error(fmt::format_string<Args...> format, Args&&... args) {
-        Error(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
-    }
+void Debug(std::string_view text);
+void Info(std::string_view text);
+void Error(std::string_view text);
+void Write(LogLevel level, std::string_view text);
 
-    static void AddSink(ILogSink* sink);
-    static void RemoveSink(ILogSink* sink);
-    // The stderr sink is on by default; headless runs and tests may turn it off.
-    static void SetStderrEnabled(bool enabled);
-    static bool IsStderrEnabled();
-};
+template <typename... Args>
+void Debug(fmt::format_string<Args...> format, Args&&... args) {
+    Debug(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
+template <typename... Args>
+void Info(fmt::format_string<Args...> format, Args&&... args) {
+    Info(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
+template <typename... Args>
+void Error(fmt::format_string<Args...> format, Args&&... args) {
+    Error(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+}
+
+void AddSink(ILogSink* sink);
+void RemoveSink(ILogSink* sink);
+// The stderr sink is on by default; headless runs and tests may turn it off.
+void SetStderrEnabled(bool enabled);
+bool IsStderrEnabled();
+// Quiet: the stderr sink prints error lines only (a quiet run still says what went wrong).
+void SetStderrErrorsOnly(bool errorsOnly);
+// Debug lines reach stderr only when this is on (off by default).
+void SetStderrDebugEnabled(bool enabled);
+
+// A status line kept under the log on stderr (a terminal's progress display): every stderr log line
+// clears it, prints itself and draws it again. Empty removes it. The caller decides that stderr is a
+// terminal; the line should fit its width.
+void SetStatusLine(std::string_view text);
+
+}  // namespace Log
 
 // Captures every log line while it lives; for tests.
 class LogCapture : public ILogSink {
-public:
+  public:
     LogCapture();
     ~LogCapture() override;
     LogCapture(const LogCapture&) = delete;
@@ -63,14 +79,14 @@ public:
     std::vector<LogEntry> Entries() const;
     std::vector<std::string> Lines() const;
     // True when some line equals `text` exactly.
-    bool Contains(std::string_view text) const;
+    [[nodiscard]] bool Contains(std::string_view text) const;
     // True when some line contains `fragment`.
-    bool ContainsFragment(std::string_view fragment) const;
+    [[nodiscard]] bool ContainsFragment(std::string_view fragment) const;
     size_t Count(std::string_view text) const;
     size_t ErrorCount() const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::vector<LogEntry> _entries;
 };

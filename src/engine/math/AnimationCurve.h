@@ -35,7 +35,7 @@ class AnimationCurve {
     float Evaluate(float time) const;
 
     const std::vector<Keyframe>& Keys() const { return _keys; }
-    bool IsEmpty() const { return _keys.empty(); }
+    [[nodiscard]] bool IsEmpty() const { return _keys.empty(); }
 
   private:
     std::vector<Keyframe> _keys;

@@ -16,7 +16,7 @@ struct Rect {
     constexpr Vector2 Size() const { return {Width, Height}; }
     constexpr Vector2 Center() const { return {X + Width * 0.5f, Y + Height * 0.5f}; }
     // Edges included.
-    constexpr bool Contains(const Vector2& p) const {
+    [[nodiscard]] constexpr bool Contains(const Vector2& p) const {
         return p.x >= X && p.x <= X + Width && p.y >= Y && p.y <= Y + Height;
     }
 

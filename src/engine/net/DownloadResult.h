@@ -16,6 +16,10 @@ enum class DownloadError {
     HttpStatus,
     // The target file could not be written.
     File,
+    // The body was larger than the settings allow; the transfer was cut off.
+    TooLarge,
+    // The body arrived whole but its check refused it (not the expected kind of file).
+    Refused,
     // The downloader was shut down during the transfer.
     Aborted,
     Other,
@@ -30,7 +34,7 @@ struct DownloadResult {
     long HttpStatus = 0;
     uint64_t Bytes = 0;
 
-    bool IsSuccess() const { return Error == DownloadError::None; }
+    [[nodiscard]] bool IsSuccess() const { return Error == DownloadError::None; }
 };
 
 }  // namespace engine

@@ -2,15 +2,16 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 namespace engine {
 namespace {
@@ -54,29 +55,36 @@ DownloadError Classify(CURLcode code) {
     }
 }
 
-// The temporary file a body is written to before it replaces the target.
+// The temporary file a body is written to before it replaces the target. Made with the usual creation
+// mode (under the umask), not mkstemp's 0600, so a new cache file is as readable as any other file.
 class PartFile {
   public:
     explicit PartFile(const std::filesystem::path& target) {
-        std::string pattern = target.string() + ".part.XXXXXX";
-        _path.assign(pattern.begin(), pattern.end());
-        _path.push_back('\0');
-        const int fd = ::mkstemp(_path.data());
-        if (fd >= 0) {
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 16 && _file == nullptr; ++attempt) {
+            _path = target.string() + ".part." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+            const int fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST) {
+                    continue;
+                }
+                break;
+            }
             _file = ::fdopen(fd, "wb");
             if (_file == nullptr) {
                 ::close(fd);
+                ::unlink(_path.c_str());
+                break;
             }
         }
         if (_file == nullptr) {
             _error = std::strerror(errno);
-            ::unlink(_path.data());
         }
     }
     ~PartFile() {
         if (_file != nullptr) {
             std::fclose(_file);
-            ::unlink(_path.data());
+            ::unlink(_path.c_str());
         }
     }
     PartFile(const PartFile&) = delete;
@@ -85,18 +93,23 @@ class PartFile {
     std::FILE* Handle() const { return _file; }
     const std::string& Error() const { return _error; }
 
-    // Flushes the body to the disk and renames it over `target`.
+    // Flushes the body to the disk, gives it the mode of the file it replaces and renames it over
+    // `target`.
     bool CommitTo(const std::filesystem::path& target) {
+        struct stat previous {};
+        if (::stat(target.c_str(), &previous) == 0) {
+            ::fchmod(::fileno(_file), previous.st_mode & 07777);
+        }
         const bool isWritten = std::fflush(_file) == 0 && ::fsync(::fileno(_file)) == 0;
         const int closeResult = std::fclose(_file);
         _file = nullptr;
-        if (!isWritten || closeResult != 0 || std::rename(_path.data(), target.c_str()) != 0) {
+        if (!isWritten || closeResult != 0 || std::rename(_path.c_str(), target.c_str()) != 0) {
             _error = std::strerror(errno);
-            ::unlink(_path.data());
+            ::unlink(_path.c_str());
             return false;
         }
         const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-        const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+        const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {
             ::fsync(dirFd);
             ::close(dirFd);
@@ -105,7 +118,7 @@ class PartFile {
     }
 
   private:
-    std::vector<char> _path;
+    std::string _path;
     std::FILE* _file = nullptr;
     std::string _error;
 };
@@ -113,14 +126,26 @@ class PartFile {
 struct TransferState {
     std::FILE* File = nullptr;
     uint64_t Bytes = 0;
+    uint64_t MaxBytes = 0;
+    bool IsTooLarge = false;
+    // The body as well, when a check is to read it (never more than MaxBytes).
+    std::string* Body = nullptr;
     const std::atomic<bool>* IsAborting = nullptr;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<TransferState*>(user);
-    const size_t written = std::fwrite(data, size, count, state->File);
-    state->Bytes += written * size;
-    return written * size;
+    const size_t length = size * count;
+    if (length > state->MaxBytes - state->Bytes) {
+        state->IsTooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    const size_t written = std::fwrite(data, 1, length, state->File);
+    if (state->Body != nullptr) {
+        state->Body->append(data, written);
+    }
+    state->Bytes += written;
+    return written;
 }
 
 int CheckAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -158,7 +183,7 @@ DownloadSettings HttpDownloader::Settings() const {
 }
 
 void HttpDownloader::Start(const std::string& url, const std::filesystem::path& target,
-                           CompletionHandler onCompleted) {
+                           CompletionHandler onCompleted, BodyCheck check) {
     if (url.empty()) {
         throw std::invalid_argument("Cannot download: no address given");
     }
@@ -172,7 +197,7 @@ void HttpDownloader::Start(const std::string& url, const std::filesystem::path& 
     if (!_worker.joinable()) {
         _worker = std::thread([this] { Run(); });
     }
-    _jobs.push_back(Job{url, target, std::move(onCompleted), _settings});
+    _jobs.push_back(Job{url, target, std::move(onCompleted), _settings, std::move(check)});
     _changed.notify_all();
 }
 
@@ -224,11 +249,15 @@ DownloadResult HttpDownloader::Transfer(const Job& job) {
     if (curl == nullptr) {
         return fail(DownloadError::Other, "cannot create a transfer");
     }
-    TransferState state{part.Handle(), 0, &_isAborting};
+    std::string body;
+    TransferState state{part.Handle(), 0, job.Settings.MaxBodyBytes, false, job.Check ? &body : nullptr,
+                        &_isAborting};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, job.Url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure address never lets a redirect downgrade it to plain http.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                     HasScheme(job.Url, "https://") ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 8L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
@@ -240,6 +269,8 @@ DownloadResult HttpDownloader::Transfer(const Job& job) {
     }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.Settings.ConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.Settings.TimeoutSeconds);
+    // A body announced as too large is refused before it starts.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.Settings.MaxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
@@ -252,8 +283,17 @@ DownloadResult HttpDownloader::Transfer(const Job& job) {
     curl_easy_cleanup(curl);
     result.Bytes = state.Bytes;
 
+    if (state.IsTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        return fail(DownloadError::TooLarge,
+                    "the body is larger than " + std::to_string(job.Settings.MaxBodyBytes) + " bytes");
+    }
     if (code != CURLE_OK) {
         return fail(Classify(code), errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
+    }
+    if (job.Check) {
+        if (const Result<void> checked = job.Check(body); !checked) {
+            return fail(DownloadError::Refused, "the body was refused: " + checked.Error());
+        }
     }
     if (!part.CommitTo(job.Target)) {
         return fail(DownloadError::File, "cannot replace " + job.Target.string() + ": " + part.Error());

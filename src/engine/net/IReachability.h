@@ -6,7 +6,7 @@ namespace engine {
 class IReachability {
   public:
     virtual ~IReachability() = default;
-    virtual bool IsReachable() const = 0;
+    [[nodiscard]] virtual bool IsReachable() const = 0;
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 // not prove that a given server answers; the download reports that.
 class InterfaceReachability final : public IReachability {
   public:
-    bool IsReachable() const override;
+    [[nodiscard]] bool IsReachable() const override;
 };
 
 }  // namespace engine

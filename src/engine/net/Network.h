@@ -9,12 +9,13 @@ namespace engine {
 
 // The process's downloader and reachability probe. The composition root or a test may replace the probe
 // or change the downloader's settings; both live until the process ends.
-class Network {
-  public:
-    static HttpDownloader& Downloader();
-    static std::shared_ptr<const IReachability> Reachability();
-    // Replaces the probe; none restores the default (an interface other than loopback is up).
-    static void SetReachability(std::shared_ptr<const IReachability> reachability);
-};
+namespace Network {
+
+HttpDownloader& Downloader();
+std::shared_ptr<const IReachability> Reachability();
+// Replaces the probe; none restores the default (an interface other than loopback is up).
+void SetReachability(std::shared_ptr<const IReachability> reachability);
+
+}  // namespace Network
 
 }  // namespace engine

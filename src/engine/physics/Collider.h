@@ -28,18 +28,18 @@ class Collider : public Component {
   public:
     ~Collider() override;
 
-    bool IsTrigger() const { return _isTrigger; }
+    [[nodiscard]] bool IsTrigger() const { return _isTrigger; }
     void SetTrigger(bool isTrigger);
     const Vector3& Center() const { return _center; }
     void SetCenter(const Vector3& center);
 
     int Layer() const;
     const std::string& Tag() const;
-    bool CompareTag(const std::string& tag) const;
+    [[nodiscard]] bool CompareTag(const std::string& tag) const;
     // The body this collider moves with, if any.
     Rigidbody* AttachedRigidbody() const { return _body; }
     // In the physics world: enabled, object active, registered.
-    bool IsInWorld() const { return _isInWorld; }
+    [[nodiscard]] bool IsInWorld() const { return _isInWorld; }
 
     // For a trigger: called after the physics step, once per collider that starts touching it (after the
     // components' OnTriggerEnter hooks). Listeners may change the world; they run on the main thread.
@@ -59,7 +59,7 @@ class Collider : public Component {
     virtual std::unique_ptr<btConvexShape> CreatePlacedConvexShape(const Vector3& scale,
                                                                    const btTransform& placement) const = 0;
     // Only static colliders may have this shape (triangle meshes).
-    virtual bool IsStaticOnly() const { return false; }
+    [[nodiscard]] virtual bool IsStaticOnly() const { return false; }
 
   protected:
     Collider();

@@ -1,32 +1,27 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
-#include <string_view>
 
 namespace engine {
 
-// Named object layers. Each layer is one collision filter bit; queries take a mask of layer bits.
-class Layers {
-  public:
-    static constexpr int DEFAULT = 0;
-    static constexpr int IGNORE_RAYCAST = 1;
-    static constexpr int TERRAIN = 2;
-    static constexpr int VEHICLES = 3;
-    // Layers 0 to COUNT-1 exist; the four above have names.
-    static constexpr int COUNT = 16;
+// Numbered object layers. Each layer is one collision filter bit; queries take a mask of layer bits. The
+// engine uses two: "Default", where every object starts, and "Ignore Raycast", which queries without a
+// mask skip. The game numbers its own layers from FIRST_FREE.
+namespace Layers {
 
-    static constexpr uint32_t ALL_LAYERS = (1u << COUNT) - 1u;
-    // What a query without a mask sees: every layer but "Ignore Raycast".
-    static constexpr uint32_t DEFAULT_QUERY_LAYERS = ALL_LAYERS & ~(1u << IGNORE_RAYCAST);
+inline constexpr int DEFAULT = 0;
+inline constexpr int IGNORE_RAYCAST = 1;
+inline constexpr int FIRST_FREE = 2;
+// Layers 0 to COUNT-1 exist.
+inline constexpr int COUNT = 16;
 
-    // The layer index of `name` ("Default", "Ignore Raycast", "Terrain", "Vehicles"), or -1.
-    static int NameToLayer(std::string_view name);
-    // The name of `layer`, or "" for an unknown index.
-    static std::string_view LayerToName(int layer);
-    // The mask of the named layers; unknown names add nothing.
-    static uint32_t GetMask(std::initializer_list<std::string_view> names);
-    static constexpr uint32_t MaskOf(int layer) { return layer >= 0 && layer < COUNT ? 1u << layer : 0u; }
-};
+inline constexpr uint32_t ALL_LAYERS = (1u << COUNT) - 1u;
+constexpr uint32_t MaskOf(int layer) {
+    return layer >= 0 && layer < COUNT ? 1u << layer : 0u;
+}
+// What a query without a mask sees: every layer but "Ignore Raycast".
+inline constexpr uint32_t DEFAULT_QUERY_LAYERS = ALL_LAYERS & ~(1u << IGNORE_RAYCAST);
+
+}  // namespace Layers
 
 }  // namespace engine

@@ -18,7 +18,7 @@ class MeshCollider : public Collider {
     std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
     std::unique_ptr<btConvexShape> CreatePlacedConvexShape(const Vector3& scale,
                                                            const btTransform& placement) const override;
-    bool IsStaticOnly() const override { return true; }
+    [[nodiscard]] bool IsStaticOnly() const override { return true; }
 
   private:
     std::vector<Vector3> _vertices;

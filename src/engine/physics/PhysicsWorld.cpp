@@ -45,9 +45,6 @@ constexpr int ALL_FILTER = static_cast<int>(Layers::ALL_LAYERS);
 constexpr float WHEEL_ROTATION_DAMPING = 0.99f;
 constexpr float RADIANS_PER_STEP_TO_RPM = 60.0f / (2.0f * std::numbers::pi_v<float>);
 
-constexpr int KIND_COLLIDER = PhysicsWorld::KIND_COLLIDER;
-constexpr int KIND_BODY = PhysicsWorld::KIND_BODY;
-
 // Sum of the versions up the parent chain: changes whenever any transform of the chain is written.
 uint32_t ChainVersion(const Transform& transform) {
     uint32_t sum = 0;

@@ -61,13 +61,13 @@ class PhysicsWorld : public SceneSystem {
     void SyncTransforms();
 
     // Whether a ray from `origin` along `direction` (any length but zero) hits within `maxDistance`.
-    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                 uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
+    [[nodiscard]] bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                               uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
     // The same, filling `hit` with the closest hit.
-    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                 uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
-                 uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS) {
+    [[nodiscard]] bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                               float maxDistance, uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
+    [[nodiscard]] bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
+                               uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS) {
         return Raycast(ray.Origin, ray.Direction, hit, maxDistance, layerMask);
     }
     // Colliders penetrating the sphere, each once, into `results`; returns how many (at most its size).
@@ -87,7 +87,7 @@ class PhysicsWorld : public SceneSystem {
     static constexpr int KIND_BODY = 2;
     // Internal: the collider of a Bullet object (child `childIndex` of a compound), or nullptr.
     static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
-    static bool IsTriggerObject(const btCollisionObject* object);
+    [[nodiscard]] static bool IsTriggerObject(const btCollisionObject* object);
     btDiscreteDynamicsWorld& BulletWorld() { return *_world; }
 
   private:
@@ -102,7 +102,7 @@ class PhysicsWorld : public SceneSystem {
         bool IsTrigger = false;
         Vector3 Point{};
         Vector3 NormalToA{};
-        bool SameColliders(const ContactPair& o) const { return A == o.A && B == o.B; }
+        [[nodiscard]] bool SameColliders(const ContactPair& o) const { return A == o.A && B == o.B; }
         bool operator<(const ContactPair& o) const { return A != o.A ? A < o.A : B < o.B; }
     };
     struct PendingEvent {

@@ -32,8 +32,7 @@ float ValidMass(float mass) {
 
 Rigidbody::Rigidbody(float mass)
     : _mass(ValidMass(mass)),
-      _wheelGroundMask(Layers::ALL_LAYERS &
-                       ~(Layers::MaskOf(Layers::VEHICLES) | Layers::MaskOf(Layers::IGNORE_RAYCAST))),
+      _wheelGroundMask(Layers::DEFAULT_QUERY_LAYERS),
       _fallbackShape(std::make_unique<btSphereShape>(FALLBACK_RADIUS)) {
     btVector3 inertia;
     _fallbackShape->calculateLocalInertia(_mass, inertia);

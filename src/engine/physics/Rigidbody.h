@@ -49,11 +49,11 @@ class Rigidbody : public Component {
     // The colliders making up the shape (compound child order).
     const std::vector<Collider*>& Colliders() const { return _colliders; }
     // Wheel rays hit these layers only (never triggers, never this body). Default: all but
-    // "Vehicles" and "Ignore Raycast".
+    // "Ignore Raycast", like a query without a mask.
     uint32_t WheelGroundMask() const { return _wheelGroundMask; }
     void SetWheelGroundMask(uint32_t mask);
 
-    bool IsInWorld() const { return _isInWorld; }
+    [[nodiscard]] bool IsInWorld() const { return _isInWorld; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -44,7 +44,7 @@ class WheelCollider : public Component {
     float SteerAngle() const { return _steerAngle; }
     void SetSteerAngle(float degrees) { _steerAngle = degrees; }
     // The wheel touched the ground at the last step, at GroundPoint.
-    bool IsGrounded() const { return _isGrounded; }
+    [[nodiscard]] bool IsGrounded() const { return _isGrounded; }
     const Vector3& GroundPoint() const { return _groundPoint; }
     Rigidbody* AttachedRigidbody() const { return _body; }
 

@@ -125,7 +125,7 @@ class ObjectPool : public IObjectPool {
         return -1;
     }
 
-    bool DespawnSlot(int index, const GameObject& object) {
+    [[nodiscard]] bool DespawnSlot(int index, const GameObject& object) {
         if (index < 0 || !_slots->Slots[static_cast<size_t>(index)].IsInUse) {
             Log::Error("Pool \"{}\": \"{}\" is not spawned from this pool; not returned.",
                        _settings.GroupName, object.Name());

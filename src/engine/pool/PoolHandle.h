@@ -38,7 +38,7 @@ class PoolHandle {
         const auto& slot = slots->Slots[_index];
         return slot.IsInUse && slot.Generation == _generation ? slot.Product : nullptr;
     }
-    bool IsValid() const { return Get() != nullptr; }
+    [[nodiscard]] bool IsValid() const { return Get() != nullptr; }
     explicit operator bool() const { return IsValid(); }
     void Reset() { *this = PoolHandle(); }
 

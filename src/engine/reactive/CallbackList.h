@@ -14,7 +14,7 @@ namespace engine {
 // during an invocation are first called by the next one. Single-threaded.
 template <typename... Args>
 class CallbackList {
-public:
+  public:
     using Callback = std::function<void(Args...)>;
 
     CallbackList() : _state(std::make_shared<State>()) {}
@@ -53,7 +53,7 @@ public:
         }
         return n;
     }
-    bool Empty() const { return Count() == 0; }
+    [[nodiscard]] bool Empty() const { return Count() == 0; }
     void Clear() {
         for (auto& e : _state->Entries) {
             e->IsAlive = false;
@@ -62,7 +62,7 @@ public:
         _state->CompactIfIdle();
     }
 
-private:
+  private:
     struct Entry {
         uint64_t Id;
         Callback Fn;

@@ -9,7 +9,7 @@ namespace engine {
 // call. Disposing (or destroying) the handle cancels it; cancelling after the source is gone is safe.
 // Move-only.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::function<void()> cancel) : _cancel(std::move(cancel)) {}
     ~Subscription() { Dispose(); }
@@ -33,9 +33,9 @@ public:
     }
     // Forgets the handle without cancelling: the subscription then lives as long as its source.
     void Release() { _cancel = nullptr; }
-    bool IsActive() const { return static_cast<bool>(_cancel); }
+    [[nodiscard]] bool IsActive() const { return static_cast<bool>(_cancel); }
 
-private:
+  private:
     std::function<void()> _cancel;
 };
 

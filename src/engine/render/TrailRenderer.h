@@ -10,7 +10,7 @@ namespace engine {
 // erases what was drawn so far: the front end drops its recorded points when ClearCount changes.
 class TrailRenderer : public Component {
   public:
-    bool IsEmitting() const { return IsActiveAndEnabled(); }
+    [[nodiscard]] bool IsEmitting() const { return IsActiveAndEnabled(); }
     void Clear() { ++_clearCount; }
     uint32_t ClearCount() const { return _clearCount; }
 

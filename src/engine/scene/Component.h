@@ -19,7 +19,7 @@ struct Collision;
 // - OnApplicationPause(bool) and OnApplicationQuit: application lifecycle;
 // - OnDestroy: once, when the object is destroyed (deferred to the end of the frame) or the scene ends.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -44,15 +44,15 @@ public:
 
     GameObject& GetGameObject() const { return *_gameObject; }
     Scene& GetScene() const;
-    bool IsEnabled() const { return _isEnabled; }
+    [[nodiscard]] bool IsEnabled() const { return _isEnabled; }
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    [[nodiscard]] bool IsActiveAndEnabled() const;
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
 

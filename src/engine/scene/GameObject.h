@@ -28,12 +28,12 @@ class GameObject {
     void SetName(std::string name) { _name = std::move(name); }
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
-    bool CompareTag(const std::string& tag) const { return _tag == tag; }
+    [[nodiscard]] bool CompareTag(const std::string& tag) const { return _tag == tag; }
     int Layer() const { return _layer; }
     void SetLayer(int layer);
 
-    bool IsActiveSelf() const { return _isActiveSelf; }
-    bool IsActiveInHierarchy() const { return _isActiveInHierarchy; }
+    [[nodiscard]] bool IsActiveSelf() const { return _isActiveSelf; }
+    [[nodiscard]] bool IsActiveInHierarchy() const { return _isActiveInHierarchy; }
     void SetActive(bool active);
 
     Transform& GetTransform() { return _transform; }
@@ -111,7 +111,7 @@ class GameObject {
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
-    bool IsDestroyed() const { return _isDestroyed; }
+    [[nodiscard]] bool IsDestroyed() const { return _isDestroyed; }
 
   private:
     friend class Scene;

@@ -17,7 +17,7 @@ namespace engine {
 // their Awake/OnEnable only when Awaken() runs, so that the composition can fill in dependencies first.
 // Objects instantiated later are built inactive, prepared, then activated.
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -39,7 +39,7 @@ public:
 
     // Runs Awake/OnEnable for everything built so far; from then on new objects wake at once.
     void Awaken();
-    bool IsAwake() const { return _isAwake; }
+    [[nodiscard]] bool IsAwake() const { return _isAwake; }
 
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return _roots; }
     GameObject* FindObject(const std::string& name) const;
@@ -87,7 +87,7 @@ public:
 
     size_t ComponentCount() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 

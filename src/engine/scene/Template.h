@@ -13,7 +13,7 @@ struct Template {
     std::string Name;
     std::function<void(GameObject& root)> Build;
 
-    bool IsValid() const { return static_cast<bool>(Build); }
+    [[nodiscard]] bool IsValid() const { return static_cast<bool>(Build); }
 };
 
 }  // namespace engine

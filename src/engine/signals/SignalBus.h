@@ -15,7 +15,7 @@ namespace engine {
 // subscribe or unsubscribe handlers (itself included) during a delivery; one unsubscribed is not called
 // by later firings. Firing a signal nobody listens to does nothing. Main thread only.
 class SignalBus {
-public:
+  public:
     SignalBus() = default;
     SignalBus(const SignalBus&) = delete;
     SignalBus& operator=(const SignalBus&) = delete;
@@ -30,7 +30,7 @@ public:
     }
 
     template <typename S>
-    bool IsDeclared() const {
+    [[nodiscard]] bool IsDeclared() const {
         const Channel<S>* channel = Find<S>();
         return channel != nullptr && channel->IsDeclared;
     }
@@ -66,7 +66,7 @@ public:
         return channel == nullptr ? 0 : channel->Handlers.Count();
     }
 
-private:
+  private:
     struct ChannelBase {
         virtual ~ChannelBase() = default;
         bool IsDeclared = false;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/storage/StorageSync.h"
+
 namespace engine {
 namespace {
 
@@ -18,26 +20,21 @@ std::string ErrnoText(const char* what, const std::filesystem::path& path) {
 
 }  // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& path, std::string_view contents, std::string* error) {
+Result<void> AtomicFile::Write(const std::filesystem::path& path, std::string_view contents) {
     std::error_code ec;
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path dir =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        if (error) {
-            *error = "cannot create directory " + dir.string() + ": " + ec.message();
-        }
-        return false;
+        return Fail("cannot create directory " + dir.string() + ": " + ec.message());
     }
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path temp =
-        dir / (path.filename().string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++));
+    const std::filesystem::path temp = dir / (path.filename().string() + ".tmp." +
+                                              std::to_string(::getpid()) + "." + std::to_string(counter++));
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (error) {
-            *error = ErrnoText("cannot create", temp);
-        }
-        return false;
+        return Fail(ErrnoText("cannot create", temp));
     }
     size_t written = 0;
     while (written < contents.size()) {
@@ -46,28 +43,22 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
             if (errno == EINTR) {
                 continue;
             }
-            if (error) {
-                *error = ErrnoText("cannot write", temp);
-            }
+            Failure failure = Fail(ErrnoText("cannot write", temp));
             ::close(fd);
             ::unlink(temp.c_str());
-            return false;
+            return failure;
         }
         written += static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        if (error) {
-            *error = ErrnoText("cannot flush", temp);
-        }
+        Failure failure = Fail(ErrnoText("cannot flush", temp));
         ::unlink(temp.c_str());
-        return false;
+        return failure;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        if (error) {
-            *error = ErrnoText("cannot replace", path);
-        }
+        Failure failure = Fail(ErrnoText("cannot replace", path));
         ::unlink(temp.c_str());
-        return false;
+        return failure;
     }
     // Make the rename itself durable.
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -75,7 +66,8 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return true;
+    StorageSync::NoteWritten();
+    return {};
 }
 
 std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path) {

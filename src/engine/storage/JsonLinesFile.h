@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // A file of JSON records, one compact record per line, only ever appended to. A line is written with one
@@ -14,10 +16,10 @@ class JsonLinesFile {
   public:
     explicit JsonLinesFile(std::filesystem::path path) : _path(std::move(path)) {}
 
-    // Appends `record`; false (and `error` filled) when the file cannot be written.
-    bool Append(const nlohmann::json& record, std::string* error = nullptr);
-    // True when the file can be opened for appending (its directory is created if missing).
-    bool IsWritable(std::string* error = nullptr);
+    // Appends `record`; fails when the file cannot be written.
+    Result<void> Append(const nlohmann::json& record);
+    // Succeeds when the file can be opened for appending (its directory is created if missing).
+    Result<void> IsWritable();
 
     const std::filesystem::path& Path() const { return _path; }
 

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <map>
 #include <mutex>
 
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/ExecutableDirectory.h"
 
 namespace engine {
 namespace {
@@ -13,20 +15,12 @@ namespace {
 struct ResourcesState {
     std::mutex Mutex;
     std::filesystem::path Root;
+    std::map<std::string, std::filesystem::path, std::less<>> Overrides;
 };
 
 ResourcesState& State() {
     static ResourcesState state;
     return state;
-}
-
-std::filesystem::path ExecutableDirectory() {
-    std::array<char, 4096> buffer{};
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) {
-        return std::filesystem::current_path();
-    }
-    return std::filesystem::path(std::string(buffer.data(), static_cast<size_t>(n))).parent_path();
 }
 
 }  // namespace
@@ -46,7 +40,26 @@ std::filesystem::path Resources::Root() {
     return state.Root;
 }
 
-std::filesystem::path Resources::PathOf(const std::string& relative) { return Root() / relative; }
+std::filesystem::path Resources::PathOf(const std::string& relative) {
+    {
+        ResourcesState& state = State();
+        std::lock_guard lock(state.Mutex);
+        if (const auto it = state.Overrides.find(relative); it != state.Overrides.end()) {
+            return it->second;
+        }
+    }
+    return Root() / relative;
+}
+
+void Resources::SetOverride(const std::string& relative, const std::filesystem::path& file) {
+    ResourcesState& state = State();
+    std::lock_guard lock(state.Mutex);
+    if (file.empty()) {
+        state.Overrides.erase(relative);
+    } else {
+        state.Overrides[relative] = file;
+    }
+}
 
 std::optional<std::string> Resources::ReadText(const std::string& relative) {
     return AtomicFile::Read(PathOf(relative));

@@ -7,6 +7,8 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/BoundedFile.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/DataDirectory.h"
 
 namespace engine {
@@ -19,19 +21,25 @@ std::unique_ptr<SettingsStore>& DefaultStore() {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file) : _file(std::move(file)) { Load(); }
+SettingsStore::SettingsStore(std::filesystem::path file) : _file(std::move(file)) {
+    Load();
+}
 
-SettingsStore::~SettingsStore() { Flush(); }
+SettingsStore::~SettingsStore() {
+    Flush();
+}
 
 SettingsStore& SettingsStore::Default() {
     std::unique_ptr<SettingsStore>& store = DefaultStore();
     if (!store) {
-        store = std::make_unique<SettingsStore>(DataDirectory::Path() / "settings.json");
+        store = std::make_unique<SettingsStore>(DataDirectory::Path() / DEFAULT_FILE_NAME);
     }
     return *store;
 }
 
-void SettingsStore::ResetDefault() { DefaultStore().reset(); }
+void SettingsStore::ResetDefault() {
+    DefaultStore().reset();
+}
 
 void SettingsStore::FlushDefaultIfOpen() {
     if (DefaultStore()) {
@@ -40,19 +48,30 @@ void SettingsStore::FlushDefaultIfOpen() {
 }
 
 void SettingsStore::Load() {
-    const std::optional<std::string> text = AtomicFile::Read(_file);
-    if (!text || text->empty()) {
+    const FileRead file = BoundedFile::Read(_file, MAX_FILE_BYTES);
+    if (file.Status == FileReadStatus::Missing || (file.IsRead() && file.Text.empty())) {
         return;
     }
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    if (file.Status == FileReadStatus::AccessDenied) {
+        // The user's file, unread: replacing it would lose it.
+        _isWriteRefused = true;
+        Log::Error("Settings file cannot be read ({}); it is left as it is and settings are not saved.",
+                   file.Error);
+        return;
+    }
+    Result<ParsedJson> parsed = file.IsRead() ? BoundedJson::Parse(file.Text) : Fail(file.Error);
+    if (!parsed || !parsed.Value().Value.is_object()) {
         // Keep the damaged file for inspection; start from defaults.
         std::error_code ec;
         std::filesystem::rename(_file, _file.string() + ".bad", ec);
-        Log::Error("Settings file {} is damaged; kept as {}.bad, using defaults.", _file.string(), _file.string());
+        Log::Error("Settings file {} is damaged ({}); kept as {}.bad, using defaults.", _file.string(),
+                   parsed ? std::string("not an object") : parsed.Error(), _file.string());
         return;
     }
-    for (const auto& [key, value] : json.items()) {
+    for (const std::string& key : parsed.Value().DuplicateKeys) {
+        Log::Error("Settings key \"{}\" comes again; the first is kept.", key);
+    }
+    for (const auto& [key, value] : parsed.Value().Value.items()) {
         if (value.is_number_integer()) {
             const auto v = value.get<long long>();
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
@@ -60,7 +79,8 @@ void SettingsStore::Load() {
                 continue;
             }
         }
-        Log::Error("Settings key \"{}\" has a value that is not a 32-bit integer; ignored.", key);
+        Log::Error("Settings key \"{}\" has a value that is not a 32-bit integer; ignored.",
+                   BoundedJson::Shorten(key));
     }
 }
 
@@ -111,6 +131,9 @@ bool SettingsStore::Flush() {
         if (!_isDirty) {
             return true;
         }
+        if (_isWriteRefused) {
+            return false;  // said once, at the load
+        }
         nlohmann::json json = nlohmann::json::object();
         for (const auto& [key, value] : _values) {
             json[key] = value;
@@ -118,11 +141,10 @@ bool SettingsStore::Flush() {
         text = json.dump(2);
         _isDirty = false;
     }
-    std::string error;
-    if (!AtomicFile::Write(_file, text, &error)) {
+    if (const Result<void> written = AtomicFile::Write(_file, text); !written) {
         std::lock_guard lock(_mutex);
         _isDirty = true;
-        Log::Error("Cannot write the settings: {}", error);
+        Log::Error("Cannot write the settings: {}", written.Error());
         return false;
     }
     return true;

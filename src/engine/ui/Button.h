@@ -12,10 +12,10 @@ class Button : public Component {
   public:
     CallbackList<>& OnClick() { return _onClick; }
 
-    bool IsInteractable() const { return _isInteractable; }
+    [[nodiscard]] bool IsInteractable() const { return _isInteractable; }
     void SetInteractable(bool interactable) { _isInteractable = interactable; }
     // Interactable, active, enabled and not switched off by a canvas group above it.
-    bool CanBePressed() const;
+    [[nodiscard]] bool CanBePressed() const;
 
     // Runs OnClick when the button can be pressed; returns whether it ran.
     bool Press();

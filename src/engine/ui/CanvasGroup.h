@@ -22,9 +22,9 @@ class CanvasGroup : public Component {
     float Alpha() const { return _alpha; }
     // Clamped to 0..1.
     void SetAlpha(float alpha);
-    bool IsInteractable() const { return _isInteractable; }
+    [[nodiscard]] bool IsInteractable() const { return _isInteractable; }
     void SetInteractable(bool interactable) { _isInteractable = interactable; }
-    bool IsBlockingRaycasts() const { return _isBlockingRaycasts; }
+    [[nodiscard]] bool IsBlockingRaycasts() const { return _isBlockingRaycasts; }
     void SetBlockingRaycasts(bool blocking) { _isBlockingRaycasts = blocking; }
 
     // Product of the alphas of this group and the groups above it.
@@ -35,7 +35,7 @@ class CanvasGroup : public Component {
     // returned handle stops the fade where it is, without completion. Prefer Tween::Fade.
     [[nodiscard]] Subscription FadeTo(Scheduler& scheduler, float target, float duration,
                                       std::function<void()> onComplete, Ease ease = DEFAULT_EASE);
-    bool IsFading() const { return _fade != nullptr; }
+    [[nodiscard]] bool IsFading() const { return _fade != nullptr; }
 
   private:
     struct Fade;

@@ -20,7 +20,7 @@ class Image : public Component {
     const std::string& SpriteName() const { return _spriteName; }
     void SetSpriteName(std::string name) { _spriteName = std::move(name); }
     // Whether a press on it counts as a press on this widget (and not on what lies below).
-    bool IsRaycastTarget() const { return _isRaycastTarget; }
+    [[nodiscard]] bool IsRaycastTarget() const { return _isRaycastTarget; }
     void SetRaycastTarget(bool isTarget) { _isRaycastTarget = isTarget; }
 
   private:

@@ -18,12 +18,12 @@ class ParticleEffect : public Component {
         ++_playCount;
     }
     void Stop() { _isPlaying = false; }
-    bool IsPlaying() const { return _isPlaying && IsActiveAndEnabled(); }
+    [[nodiscard]] bool IsPlaying() const { return _isPlaying && IsActiveAndEnabled(); }
     // Times Play was called (the renderer restarts the effect when it changes).
     int PlayCount() const { return _playCount; }
 
     // Plays on every activation.
-    bool IsPlayingOnEnable() const { return _isPlayingOnEnable; }
+    [[nodiscard]] bool IsPlayingOnEnable() const { return _isPlayingOnEnable; }
     void SetPlayingOnEnable(bool play) { _isPlayingOnEnable = play; }
 
     void OnEnable() override {

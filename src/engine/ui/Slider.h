@@ -22,7 +22,7 @@ class Slider : public Component {
     // Position of the value in the range, 0..1.
     float NormalizedValue() const;
 
-    bool IsInteractable() const { return _isInteractable; }
+    [[nodiscard]] bool IsInteractable() const { return _isInteractable; }
     void SetInteractable(bool interactable) { _isInteractable = interactable; }
 
   private:

@@ -45,7 +45,7 @@ class Text : public Component {
     // Splits `text` into runs with `baseColor` where no tag applies.
     static std::vector<TextRun> ParseRichText(std::string_view text, const engine::Color& baseColor);
     // "#RRGGBB", "#RRGGBBAA" or a named colour, bare or in matching quotes; false when it is neither.
-    static bool TryParseColor(std::string_view text, engine::Color& color);
+    [[nodiscard]] static bool TryParseColor(std::string_view text, engine::Color& color);
 
   private:
     void Reparse();

@@ -30,8 +30,6 @@ using Json = nlohmann::json;
 // and builds it at instantiation, so a layout that loaded always builds.
 class NodeBuilder {
   public:
-    explicit NodeBuilder(std::string* error) : _error(error) {}
-
     bool Build(const Json& node, GameObject& object, const std::string& path) {
         if (!node.is_object()) {
             return Fail(path, "a node must be an object");
@@ -85,11 +83,12 @@ class NodeBuilder {
         return true;
     }
 
+    // The message of the step that failed.
+    std::string TakeError() { return std::move(_error); }
+
   private:
     bool Fail(const std::string& path, const std::string& what) {
-        if (_error != nullptr) {
-            *_error = (path.empty() ? "/" : path) + ": " + what;
-        }
+        _error = (path.empty() ? "/" : path) + ": " + what;
         return false;
     }
 
@@ -386,19 +385,13 @@ class NodeBuilder {
         return true;
     }
 
-    std::string* _error;
+    std::string _error;
 };
 
 }  // namespace
 
-std::optional<Template> UiLayoutLoader::Parse(std::string_view text, const std::string& source,
-                                              std::string* error) {
-    auto fail = [&](const std::string& what) -> std::optional<Template> {
-        if (error != nullptr) {
-            *error = source + ": " + what;
-        }
-        return std::nullopt;
-    };
+Result<Template> UiLayoutLoader::Parse(std::string_view text, const std::string& source) {
+    auto fail = [&](const std::string& what) { return Fail(source + ": " + what); };
     Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
         return fail("not valid JSON");
@@ -411,13 +404,12 @@ std::optional<Template> UiLayoutLoader::Parse(std::string_view text, const std::
     // Check by building once into a scratch scene that never wakes.
     {
         Scene scratch("ui-layout-check");
-        std::string what;
-        NodeBuilder checker(&what);
+        NodeBuilder checker;
         if (!checker.Build(*layout, scratch.CreateObject(name), "")) {
-            return fail(what);
+            return fail(checker.TakeError());
         }
     }
-    return Template{name, [layout](GameObject& root) { NodeBuilder(nullptr).Build(*layout, root, ""); }};
+    return Template{name, [layout](GameObject& root) { NodeBuilder().Build(*layout, root, ""); }};
 }
 
 std::optional<Template> UiLayoutLoader::Load(const std::string& name) {
@@ -427,12 +419,12 @@ std::optional<Template> UiLayoutLoader::Load(const std::string& name) {
         Log::Error("UI layout {} is missing.", resource);
         return std::nullopt;
     }
-    std::string error;
-    std::optional<Template> tmpl = Parse(*text, resource, &error);
+    Result<Template> tmpl = Parse(*text, resource);
     if (!tmpl) {
-        Log::Error("UI layout {} is not usable: {}", resource, error);
+        Log::Error("UI layout {} is not usable: {}", resource, tmpl.Error());
+        return std::nullopt;
     }
-    return tmpl;
+    return std::move(tmpl).Value();
 }
 
 GameObject* UiLayoutLoader::Find(GameObject& root, std::string_view path) {

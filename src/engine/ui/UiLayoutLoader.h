@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
@@ -18,11 +19,10 @@ class UiLayoutLoader {
   public:
     // Loads the shipped resource "ui/<name>.json"; none (with an error log line) when it is missing or bad.
     static std::optional<Template> Load(const std::string& name);
-    // Parses layout text; `source` names it in error messages.
-    static std::optional<Template> Parse(std::string_view text, const std::string& source,
-                                         std::string* error);
+    // Parses layout text; `source` names it in the failure's message.
+    static Result<Template> Parse(std::string_view text, const std::string& source);
 
-    // The descendant of `root` at a '/'-separated path of object names ("Panel/ClaimButton"); null when
+    // The descendant of `root` at a '/'-separated path of object names ("Panel/OkButton"); null when
     // there is none.
     static GameObject* Find(GameObject& root, std::string_view path);
 };

@@ -2,13 +2,9 @@
 
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Image;
-class Slider;
-}  // namespace engine
 
 namespace zrv {
 

@@ -1,13 +1,9 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Button;
-class Slider;
-}  // namespace engine
 
 namespace zrv {
 

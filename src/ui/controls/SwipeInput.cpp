@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
 
 namespace zrv {
@@ -13,11 +12,16 @@ engine::Vector2& StartPosition() {
     return start;
 }
 
-}  // namespace
-
-engine::Vector2 SwipeInput::GetSwipeDirection() {
-    return GetSwipeDirection(engine::Engine::Instance().Pointer());
+engine::Vector2 Swipe(engine::Vector2 start, engine::Vector2 end) {
+    const float dx = end.x - start.x;
+    const float dy = end.y - start.y;
+    if (std::abs(dx) > std::abs(dy)) {
+        return dx > 0.0f ? SwipeInput::RIGHT : SwipeInput::LEFT;
+    }
+    return dy > 0.0f ? SwipeInput::UP : SwipeInput::DOWN;
 }
+
+}  // namespace
 
 engine::Vector2 SwipeInput::GetSwipeDirection(const engine::PointerInput& pointer) {
     if (pointer.TouchCount() == 0) {
@@ -46,15 +50,6 @@ void SwipeInput::ResetStart() {
 
 engine::Vector2 SwipeInput::SwipeStartPosition() {
     return StartPosition();
-}
-
-engine::Vector2 SwipeInput::Swipe(engine::Vector2 start, engine::Vector2 end) {
-    const float dx = end.x - start.x;
-    const float dy = end.y - start.y;
-    if (std::abs(dx) > std::abs(dy)) {
-        return dx > 0.0f ? RIGHT : LEFT;
-    }
-    return dy > 0.0f ? UP : DOWN;
 }
 
 }  // namespace zrv

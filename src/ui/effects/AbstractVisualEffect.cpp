@@ -1,15 +1,14 @@
 #include "ui/effects/AbstractVisualEffect.h"
 
-#include "engine/core/Engine.h"
+#include "engine/time/Scheduler.h"
 #include "ui/UiManager.h"
 
 namespace zrv {
 
-bool AbstractVisualEffect::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
+engine::Result<void> AbstractVisualEffect::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
     // The timers die with the effect, so one never fires for an effect that is gone.
-    _autoCloseTimers.push_back(
-        engine::Engine::Instance().GetScheduler().After(AUTO_CLOSE_SECONDS, [this] { OnAutoCloseTimer(); }));
-    return true;
+    _autoCloseTimers.push_back(GetScheduler().After(AUTO_CLOSE_SECONDS, [this] { OnAutoCloseTimer(); }));
+    return {};
 }
 
 void AbstractVisualEffect::OnAutoCloseTimer() {

@@ -16,7 +16,7 @@ class AbstractVisualEffect : public AbstractUiElement {
     static constexpr float AUTO_CLOSE_SECONDS = 3.0f;
 
     // The setup is ignored.
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
 
   protected:
     AbstractVisualEffect() = default;

@@ -1,6 +1,5 @@
 #include "ui/hud/BoosterButton.h"
 
-#include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -15,10 +14,7 @@ namespace zrv {
 
 void BoosterButton::InjectDependencies(engine::Container& container) {
     _audio = container.TryResolve<AudioManager>();
-    _scheduler = container.TryResolve<engine::Scheduler>();
-    if (_scheduler == nullptr && engine::Engine::HasInstance()) {
-        _scheduler = &engine::Engine::Instance().GetScheduler();
-    }
+    _scheduler = &container.Resolve<engine::Scheduler>();
     if (_button == nullptr) {
         _button = GetGameObject().GetComponent<engine::Button>();
         _lifetimeBar = UiWidgets::Find<engine::Image>(GetGameObject(), LIFETIME_BAR_FILL);

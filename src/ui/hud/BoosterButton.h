@@ -1,15 +1,9 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Button;
-class Container;
-class Image;
-class Scheduler;
-}  // namespace engine
 
 namespace zrv {
 
@@ -22,7 +16,7 @@ class BoosterButton : public engine::Component {
     static constexpr const char* LIFETIME_BAR_FILL = "LifetimeBar/Fill";
     static constexpr const char* EXPIRED_MESSAGE = "Button expired!";
 
-    // The audio manager is optional (silent without one); the scheduler defaults to the current engine's.
+    // The audio manager is optional (silent without one).
     void InjectDependencies(engine::Container& container) override;
     void OnDestroy() override;
 
@@ -39,9 +33,9 @@ class BoosterButton : public engine::Component {
 
     float RemainingSeconds() const { return _remainingSeconds; }
     float TotalSeconds() const { return _totalSeconds; }
-    bool IsCountingDown() const { return _timerDisposable.IsActive(); }
+    [[nodiscard]] bool IsCountingDown() const { return _timerDisposable.IsActive(); }
     // Whether the button's object is shown.
-    bool IsShown() const;
+    [[nodiscard]] bool IsShown() const;
 
   private:
     void UpdateTimer(float dt);

@@ -1,18 +1,19 @@
 #include "ui/hud/HUDController.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
+#include "common/NumericsExtensions.h"
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"
-#include "common/NumericsExtensions.h"
-#include "portfolio/PortfolioManager.h"
 #include "economy/UpgradesManager.h"
-#include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "portfolio/PortfolioManager.h"
 #include "services/IAdsController.h"
 #include "ui/UiWidgets.h"
 #include "ui/hud/BoosterButton.h"
@@ -101,14 +103,8 @@ void HUDController::InjectDependencies(engine::Container& container) {
     _locations = &container.Resolve<LocationsManager>();
     _gameState = &container.Resolve<ActualGameState>();
     _ads = &container.Resolve<IAdsController>();
-    _portfolio = container.TryResolve<PortfolioManager>();
-    if (_portfolio == nullptr) {
-        _portfolio = &PortfolioManager::Instance();
-    }
-    _scheduler = container.TryResolve<engine::Scheduler>();
-    if (_scheduler == nullptr) {
-        _scheduler = &engine::Engine::Instance().GetScheduler();
-    }
+    _portfolio = &container.Resolve<PortfolioManager>();
+    _scheduler = &container.Resolve<engine::Scheduler>();
     _isComplete = FindWidgets();
 }
 
@@ -168,7 +164,7 @@ void HUDController::StartUp() {
         [this](const BoosterStateChangedSignal& signal) { OnBoosterStateChanged(signal); }));
     _subscriptions.Add(_signalBus->SubscribeNoArgs<CameraChangedSignal>([this] { OnCameraChanged(); }));
 
-    SetDebugPanelsActive(GameController::IsDebugMode());
+    SetDebugPanelsActive(_gameController->IsDebugMode());
 
     if (Location* location = _locations->CurrentLocation()) {
         _locationProgressPanel->SetLocationName(location->LocationName);
@@ -255,18 +251,28 @@ void HUDController::UpdateUpgradeButtonsState() {
     const float prices[4] = {_upgrades->CurrentCarUpgradePrice(), _upgrades->CurrentDurabilityUpgradePrice(),
                              _upgrades->CurrentSpeedUpgradePrice(), _upgrades->CurrentRewardUpgradePrice()};
     for (int i = 0; i < 4; ++i) {
-        if (prices[i] != _pricesSeen[i]) {
+        if (std::bit_cast<uint32_t>(prices[i]) != std::bit_cast<uint32_t>(_pricesSeen[i])) {
             _pricesSeen[i] = prices[i];
-            _priceMoney[i] = Money::FromFloat(prices[i]);
+            std::optional<Money> price = Money::TryFromDouble(static_cast<double>(prices[i]));
+            _isPriceFinite[i] = price.has_value();
+            if (!price) {
+                engine::Log::Error("Upgrade price {} is not a finite number ({}); it cannot be bought.", i,
+                                   prices[i]);
+                continue;
+            }
+            _priceMoney[i] = std::move(*price);
         }
     }
     const Money& money = _portfolio->Money().Value();
     // Nothing is affordable without money, whatever the price.
     const bool hasMoney = money > Money(0);
-    _addDurabilityButton->SetIsEnoughMoney(hasMoney && money >= _priceMoney[DURABILITY_PRICE]);
-    _addCarButton->SetIsEnoughMoney(hasMoney && money >= _priceMoney[CAR_PRICE]);
-    _addRewardButton->SetIsEnoughMoney(hasMoney && money >= _priceMoney[REWARD_PRICE]);
-    _addSpeedButton->SetIsEnoughMoney(hasMoney && money >= _priceMoney[SPEED_PRICE]);
+    const auto isAffordable = [&](int price) {
+        return hasMoney && _isPriceFinite[price] && money >= _priceMoney[price];
+    };
+    _addDurabilityButton->SetIsEnoughMoney(isAffordable(DURABILITY_PRICE));
+    _addCarButton->SetIsEnoughMoney(isAffordable(CAR_PRICE));
+    _addRewardButton->SetIsEnoughMoney(isAffordable(REWARD_PRICE));
+    _addSpeedButton->SetIsEnoughMoney(isAffordable(SPEED_PRICE));
 }
 
 void HUDController::OnLevelUp(int level) {

@@ -5,22 +5,11 @@
 
 #include "common/BoosterType.h"
 #include "common/Money.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "ui/hud/WarningLevel.h"
-
-namespace engine {
-class Button;
-class Canvas;
-class Container;
-class GameObject;
-class Image;
-class RectTransform;
-class Scheduler;
-class SignalBus;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
@@ -93,8 +82,8 @@ class HUDController : public engine::Component {
     // data to a tree built from the layout "HUD", then the HUD itself on `root`.
     static HUDController& AddTo(engine::GameObject& root);
 
-    // Takes the services and finds the widgets (a layout that lacks some is one error line; the HUD then
-    // stays inert). The portfolio defaults to the process-wide one, the scheduler to the current engine's.
+    // Takes the services (the portfolio and the scheduler among them) and finds the widgets (a layout
+    // that lacks some is one error line; the HUD then stays inert).
     void InjectDependencies(engine::Container& container) override;
     void Start() override;
     void OnDestroy() override;
@@ -116,10 +105,10 @@ class HUDController : public engine::Component {
     // The booster offer shown now, if any.
     BoosterButton* ShownBoosterButton() const;
     // Whether the layout had every widget the HUD needs.
-    bool IsComplete() const { return _isComplete; }
+    [[nodiscard]] bool IsComplete() const { return _isComplete; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void StartUp();
 
     void CheckWatchers();
@@ -150,7 +139,7 @@ class HUDController : public engine::Component {
     void TryDelayBoosterButtonShow();
     void ShowBoosterButton(BoosterButton& button);
 
-    static bool IsShown(const engine::GameObject* object);
+    [[nodiscard]] static bool IsShown(const engine::GameObject* object);
     static void SetShown(engine::GameObject* object, bool isShown);
     static void Replay(engine::GameObject* object);
 
@@ -212,9 +201,11 @@ class HUDController : public engine::Component {
     std::optional<Money> _watchedFinishReward;
     std::optional<int> _watchedLevel;
     std::optional<int> _watchedExperience;
-    // The four prices as money, rebuilt only when a price changes.
+    // The four prices as money, rebuilt only when a price changes (compared bit for bit, so that a NaN
+    // is seen once). A price that is not finite has no amount: it is never affordable.
     float _pricesSeen[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
     Money _priceMoney[4];
+    bool _isPriceFinite[4] = {true, true, true, true};
 
     engine::DisposableBag _subscriptions;
 };

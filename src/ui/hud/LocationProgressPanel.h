@@ -2,13 +2,8 @@
 
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Container;
-class Image;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 

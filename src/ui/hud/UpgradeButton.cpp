@@ -1,7 +1,8 @@
 #include "ui/hud/UpgradeButton.h"
 
+#include <cmath>
+
 #include "common/NumericsExtensions.h"
-#include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Scheduler.h"
@@ -13,10 +14,7 @@
 namespace zrv {
 
 void UpgradeButton::InjectDependencies(engine::Container& container) {
-    _scheduler = container.TryResolve<engine::Scheduler>();
-    if (_scheduler == nullptr && engine::Engine::HasInstance()) {
-        _scheduler = &engine::Engine::Instance().GetScheduler();
-    }
+    _scheduler = &container.Resolve<engine::Scheduler>();
     FindWidgets();
 }
 
@@ -88,9 +86,11 @@ void UpgradeButton::SetWarningLevel(WarningLevel level) {
 }
 
 void UpgradeButton::SetPrice(float price) {
-    if (_priceText != nullptr) {
-        _priceText->SetText("$" + NumericsExtensions::ToUIString(price));
+    if (_priceText == nullptr) {
+        return;
     }
+    // A price past the float range has no amount to show (the HUD says so and never lets it be bought).
+    _priceText->SetText(std::isfinite(price) ? "$" + NumericsExtensions::ToUIString(price) : "$-");
 }
 
 void UpgradeButton::SetMaxedOut(bool isMaxedOut) {

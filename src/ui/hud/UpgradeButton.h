@@ -2,20 +2,12 @@
 
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Color.h"
 #include "engine/reactive/CallbackList.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "ui/hud/WarningLevel.h"
-
-namespace engine {
-class Button;
-class Container;
-class GameObject;
-class RectTransform;
-class Scheduler;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
@@ -42,7 +34,7 @@ class UpgradeButton : public engine::Component {
     std::string BoosterTextPrefix;
 
     // Finds the widgets (the first button on the object or below it) and keeps the level text's colour
-    // as the normal one. The scheduler defaults to the current engine's when not bound.
+    // as the normal one.
     void InjectDependencies(engine::Container& container) override;
     void OnDestroy() override;
 
@@ -50,7 +42,7 @@ class UpgradeButton : public engine::Component {
     engine::CallbackList<>& OnClick() { return _onClick; }
 
     // Whether the button accepts presses.
-    bool IsInteractable() const;
+    [[nodiscard]] bool IsInteractable() const;
     // The transform of the button's object.
     engine::RectTransform* ButtonTransform() const;
 
@@ -66,8 +58,8 @@ class UpgradeButton : public engine::Component {
     // The prefix, then `text`.
     void SetBoosterPanelTime(const std::string& text);
 
-    bool IsMaxedOut() const { return _isMaxedOut; }
-    bool IsEnoughMoney() const { return _isEnoughMoney; }
+    [[nodiscard]] bool IsMaxedOut() const { return _isMaxedOut; }
+    [[nodiscard]] bool IsEnoughMoney() const { return _isEnoughMoney; }
     WarningLevel CurrentWarningLevel() const { return _warningLevel; }
 
   private:

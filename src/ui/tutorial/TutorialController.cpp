@@ -8,10 +8,11 @@
 #include "common/Signals.h"
 #include "portfolio/MapToken.h"
 #include "portfolio/PortfolioManager.h"
+#include "world/VehicleSignals.h"
 #include "economy/UpgradesManager.h"
-#include "engine/core/Engine.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/log/Log.h"
+#include "engine/math/Random.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -38,10 +39,6 @@ constexpr const char* SECOND_LOCATION_STEP_VALUE = "SecondLocationOpen";
 constexpr const char* BOOST_STEP_VALUE = "BoostVehicle";
 constexpr const char* RESCUE_STEP_VALUE = "RescueVehicle";
 
-engine::Scheduler& GetScheduler() {
-    return engine::Engine::Instance().GetScheduler();
-}
-
 // Where a widget's pivot lies, in its canvas's units.
 engine::Vector2 PivotPoint(const engine::RectTransform& rect) {
     const engine::Rect area = rect.CanvasRect();
@@ -52,15 +49,19 @@ engine::Vector2 PivotPoint(const engine::RectTransform& rect) {
 
 TutorialController::TutorialController(UpgradesManager& upgrades, LocationsManager& locations,
                                        HUDController* hud, engine::SignalBus& bus, IActiveCameraSource& game,
-                                       engine::IAnalyticsService& analytics, PortfolioManager* portfolio)
+                                       engine::IAnalyticsService& analytics, PortfolioManager& portfolio,
+                                       engine::Scheduler& scheduler)
     : _upgrades(upgrades),
       _locations(locations),
       _hud(hud),
       _bus(bus),
       _game(game),
       _analytics(analytics),
-      _portfolio(portfolio != nullptr ? *portfolio : PortfolioManager::Instance()),
-      _random(std::random_device{}()) {}
+      _portfolio(portfolio),
+      _scheduler(scheduler),
+      // Its own generator, seeded from the run's seed: which button or car the finger picks is repeatable
+      // (a designer's runs differ only by the sheets), and the game's stream is not drawn from.
+      _random(static_cast<std::minstd_rand::result_type>(engine::Random::CurrentSeed() % 2147483647ULL)) {}
 
 TutorialController::~TutorialController() = default;
 
@@ -71,7 +72,7 @@ void TutorialController::Initialize() {
         engine::Log::Info("Tutorial is completed, skipping tutorial");
         return;
     }
-    _tutorialLoop = GetScheduler().Every(TUTORIAL_TICK_SECONDS, [this] { OnTutorialTick(); });
+    _tutorialLoop = _scheduler.Every(TUTORIAL_TICK_SECONDS, [this] { OnTutorialTick(); });
 }
 
 bool TutorialController::IsTutorialComplete() const {
@@ -83,7 +84,7 @@ void TutorialController::OnTutorialTick() {
     if (_activeTutorialStep > 0) {
         return;
     }
-    engine::Log::Info("Tutorial processing started.");
+    engine::Log::Debug("Tutorial processing started.");
     if (TryStartUpgradeStep() || TryStartLevelUpStep() || TryStartSecondLocationStep() ||
         TryStartBoostStep() || TryStartRescueStep()) {
         return;
@@ -194,7 +195,7 @@ bool TutorialController::TryStartRescueStep() {
     }
     StartStep(5);
     FollowVehicle(stuck);
-    _stuckVehicleObserver = GetScheduler().Every(STUCK_OBSERVER_SECONDS, [this] { CheckStuckVehicle(); });
+    _stuckVehicleObserver = _scheduler.Every(STUCK_OBSERVER_SECONDS, [this] { CheckStuckVehicle(); });
     _stepSubscriptions +=
         _bus.Subscribe<VehicleDestroyedSignal>([this](const VehicleDestroyedSignal& signal) {
             if (signal.Vehicle != nullptr && signal.Vehicle == _fingeredCar) {
@@ -324,7 +325,7 @@ void TutorialController::FollowVehicle(Vehicle* vehicle) {
     SetFingerShown(true);
     _fingeredCar = vehicle;
     MoveFingerOntoVehicle();
-    _fingeredCarObserver = GetScheduler().EveryFrame([this](float) { MoveFingerOntoVehicle(); });
+    _fingeredCarObserver = _scheduler.EveryFrame([this](float) { MoveFingerOntoVehicle(); });
 }
 
 void TutorialController::StopFollowing() {

@@ -4,16 +4,10 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
-
-namespace engine {
-class IAnalyticsService;
-struct Vector2;
-class RectTransform;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 
@@ -31,10 +25,10 @@ class Vehicle;
 // tick and the signal handlers all run on the main loop.
 class TutorialController final : public engine::IInitializable {
   public:
-    // Without a heads-up display there is no finger and no upgrade button: the steps still run. The
-    // portfolio defaults to the process-wide one when not bound.
-    using Dependencies = std::tuple<UpgradesManager&, LocationsManager&, HUDController*, engine::SignalBus&,
-                                    IActiveCameraSource&, engine::IAnalyticsService&, PortfolioManager*>;
+    // Without a heads-up display there is no finger and no upgrade button: the steps still run.
+    using Dependencies =
+        std::tuple<UpgradesManager&, LocationsManager&, HUDController*, engine::SignalBus&,
+                   IActiveCameraSource&, engine::IAnalyticsService&, PortfolioManager&, engine::Scheduler&>;
 
     static constexpr float TUTORIAL_TICK_SECONDS = 1.0f;
     static constexpr float STUCK_OBSERVER_SECONDS = 1.0f;
@@ -48,7 +42,8 @@ class TutorialController final : public engine::IInitializable {
 
     TutorialController(UpgradesManager& upgrades, LocationsManager& locations, HUDController* hud,
                        engine::SignalBus& bus, IActiveCameraSource& game,
-                       engine::IAnalyticsService& analytics, PortfolioManager* portfolio);
+                       engine::IAnalyticsService& analytics, PortfolioManager& portfolio,
+                       engine::Scheduler& scheduler);
     ~TutorialController() override;
     TutorialController(const TutorialController&) = delete;
     TutorialController& operator=(const TutorialController&) = delete;
@@ -61,18 +56,18 @@ class TutorialController final : public engine::IInitializable {
     // The vehicle the finger follows (steps 4 and 5), or null.
     Vehicle* FingeredCar() const { return _fingeredCar; }
     // True while the 1-second loop runs.
-    bool IsRunning() const { return _tutorialLoop.IsActive(); }
+    [[nodiscard]] bool IsRunning() const { return _tutorialLoop.IsActive(); }
 
     // Boosted and rescued a vehicle, past level 1, and more than one unlocked location opened.
-    bool IsTutorialComplete() const;
+    [[nodiscard]] bool IsTutorialComplete() const;
 
   private:
     void OnTutorialTick();
-    bool TryStartUpgradeStep();
-    bool TryStartLevelUpStep();
-    bool TryStartSecondLocationStep();
-    bool TryStartBoostStep();
-    bool TryStartRescueStep();
+    [[nodiscard]] bool TryStartUpgradeStep();
+    [[nodiscard]] bool TryStartLevelUpStep();
+    [[nodiscard]] bool TryStartSecondLocationStep();
+    [[nodiscard]] bool TryStartBoostStep();
+    [[nodiscard]] bool TryStartRescueStep();
 
     void StartStep(int step);
     // Ends the step on screen: the finger hidden and put off the vehicle, the step's subscriptions gone.
@@ -107,6 +102,7 @@ class TutorialController final : public engine::IInitializable {
     IActiveCameraSource& _game;
     engine::IAnalyticsService& _analytics;
     PortfolioManager& _portfolio;
+    engine::Scheduler& _scheduler;
 
     engine::RectTransform* _tutorialFinger = nullptr;
     int _activeTutorialStep = 0;

@@ -12,19 +12,15 @@
 
 namespace zrv {
 
-bool BoosterWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto boosterSetup = std::dynamic_pointer_cast<BoosterWindowSetup>(setup);
-    if (!boosterSetup) {
-        return FailInit("it needs a BoosterWindowSetup");
-    }
+engine::Result<void> BoosterWindow::Initialize(std::shared_ptr<BoosterWindowSetup> boosterSetup) {
     if (!FindWidgets()) {
-        return FailInit("its layout lacks the texts, the buttons or the icon");
+        return engine::Fail("its layout lacks the texts, the buttons or the icon");
     }
     BoostersBalanceConfig* config = BoostersBalanceConfig::Instance();
     const BoostersBalance* row =
         config != nullptr ? config->GetById(ToString(boosterSetup->BoosterType)) : nullptr;
     if (row == nullptr) {
-        return FailInit(
+        return engine::Fail(
             fmt::format("there is no booster balance row {}", ToString(boosterSetup->BoosterType)));
     }
     _setup = std::move(boosterSetup);
@@ -33,7 +29,7 @@ bool BoosterWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     _boosterIcon->SetSpriteName(BoosterIcon(_setup->BoosterType));
     _closeClick = _closeButton->OnClick().Add([this] { OnClosePressed(); });
     _getClick = _getButton->OnClick().Add([this] { OnGetPressed(); });
-    return true;
+    return {};
 }
 
 void BoosterWindow::SetBoosterIcon(BoosterType type, std::string sprite) {

@@ -5,22 +5,17 @@
 #include <string_view>
 
 #include "common/BoosterType.h"
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/setups/BoosterWindowSetup.h"
-
-namespace engine {
-class Button;
-class Image;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
 // Offers one timed booster, described by its booster balance row. Reports the choice through
 // BoosterWindowSetup::OnClosed after it has closed: true for the get button, false for the close button.
 // The get button is always there; the opener asks for the video afterwards.
-class BoosterWindow final : public AbstractUiElement {
+class BoosterWindow final : public UiElementWith<BoosterWindowSetup> {
   public:
     // Widget paths in the layout.
     static constexpr const char* HEADER_TEXT = "Panel/HeaderText";
@@ -31,7 +26,7 @@ class BoosterWindow final : public AbstractUiElement {
     // The placeholder of a description for the row's duration.
     static constexpr std::string_view DURATION_TAG = "{Duration}";
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<BoosterWindowSetup> setup) override;
 
     // Scene data: the picture (sprite name) of one kind's icon.
     void SetBoosterIcon(BoosterType type, std::string sprite);
@@ -44,7 +39,7 @@ class BoosterWindow final : public AbstractUiElement {
     static std::string FormatWholeNumber(float value);
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnGetPressed();
     void OnClosePressed();
 

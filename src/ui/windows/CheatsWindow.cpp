@@ -4,16 +4,16 @@
 #include <string_view>
 #include <utility>
 
-#include "economy/GameController.h"
 #include "common/Money.h"
-#include "portfolio/PortfolioManager.h"
+#include "economy/GameController.h"
 #include "engine/ads/IRewardedAdService.h"
-#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "portfolio/PortfolioManager.h"
 #include "ui/UiManager.h"
 #include "ui/UiWidgets.h"
 #include "ui/hud/HUDController.h"
@@ -29,9 +29,12 @@ void CheatsWindow::InjectDependencies(engine::Container& container) {
 }
 
 void CheatsWindow::Construct(GameController& gameController, PortfolioManager& portfolio,
+                             engine::SceneManager& scenes, engine::SettingsStore& settings,
                              engine::IRewardedAdService* adService, HUDController* hud) {
     _gameController = &gameController;
     _portfolio = &portfolio;
+    _scenes = &scenes;
+    _settings = &settings;
     _adService = adService;
     _hud = hud;
 }
@@ -41,7 +44,7 @@ void CheatsWindow::Awake() {
     UpdateDebugModeText();
 }
 
-bool CheatsWindow::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
+engine::Result<void> CheatsWindow::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
     using Action = void (CheatsWindow::*)();
     static constexpr std::pair<const char*, Action> ACTIONS[] = {
         {ADD_1T_MONEY_BUTTON, &CheatsWindow::Add1TMoney},
@@ -56,13 +59,13 @@ bool CheatsWindow::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
     engine::GameObject& root = GetGameObject();
     auto* close = UiWidgets::Find<engine::Button>(root, CLOSE_BUTTON);
     if (close == nullptr || _debugModeText == nullptr) {
-        return FailInit("its layout lacks the close button or the debug mode text");
+        return engine::Fail("its layout lacks the close button or the debug mode text");
     }
     _clicks.Dispose();
     for (const auto& [path, action] : ACTIONS) {
         auto* button = UiWidgets::Find<engine::Button>(root, path);
         if (button == nullptr) {
-            return FailInit(path);
+            return engine::Fail(path);
         }
         _clicks.Add(button->OnClick().Add([this, action = action] {
             if (!IsClosing()) {
@@ -75,7 +78,7 @@ bool CheatsWindow::Init(const std::shared_ptr<AbstractUiSetup>& /*setup*/) {
             GetUiManager().Hide(*this);
         }
     }));
-    return true;
+    return {};
 }
 
 void CheatsWindow::AddMoney(const Money& amount) {
@@ -98,7 +101,7 @@ void CheatsWindow::ResetMoney() {
 
 void CheatsWindow::ResetGame() {
     _portfolio->ClearGameSave();
-    engine::Engine::Instance().Scenes().LoadFirstScene();
+    _scenes->LoadFirstScene();
 }
 
 void CheatsWindow::Add10Levels() {
@@ -113,22 +116,21 @@ void CheatsWindow::ShowMediationDebugger() {
 }
 
 void CheatsWindow::ClearStoredSettings() {
-    engine::SettingsStore& store = engine::SettingsStore::Default();
-    store.DeleteAll();
-    store.Flush();
+    _settings->DeleteAll();
+    _settings->Flush();
 }
 
 void CheatsWindow::SwitchDebugMode() {
     const bool isDebugMode = !IsDebugMode();
-    GameController::SetIsDebugMode(isDebugMode);
+    _gameController->SetIsDebugMode(isDebugMode);
     if (_hud != nullptr) {
         _hud->SetDebugPanelsActive(isDebugMode);
     }
     UpdateDebugModeText();
 }
 
-bool CheatsWindow::IsDebugMode() {
-    return GameController::IsDebugMode();
+bool CheatsWindow::IsDebugMode() const {
+    return _gameController->IsDebugMode();
 }
 
 void CheatsWindow::UpdateDebugModeText() {

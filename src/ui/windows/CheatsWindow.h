@@ -3,14 +3,9 @@
 #include <array>
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "ui/AbstractUiElement.h"
-
-namespace engine {
-class IRewardedAdService;
-class SettingsStore;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
@@ -42,12 +37,13 @@ class CheatsWindow final : public AbstractUiElement {
 
     void InjectDependencies(engine::Container& container) override;
     // The ad service and the heads-up display are optional (tools and tests without them).
-    void Construct(GameController& gameController, PortfolioManager& portfolio,
-                   engine::IRewardedAdService* adService, HUDController* hud);
+    void Construct(GameController& gameController, PortfolioManager& portfolio, engine::SceneManager& scenes,
+                   engine::SettingsStore& settings, engine::IRewardedAdService* adService,
+                   HUDController* hud);
 
     // Shows the debug mode as stored.
     void Awake() override;
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
 
     void Add1TMoney();
     void Add1KMoney();
@@ -60,7 +56,7 @@ class CheatsWindow final : public AbstractUiElement {
     void SwitchDebugMode();
 
     // On exactly when the key holds 1.
-    static bool IsDebugMode();
+    [[nodiscard]] bool IsDebugMode() const;
 
   private:
     void UpdateDebugModeText();
@@ -68,6 +64,8 @@ class CheatsWindow final : public AbstractUiElement {
 
     GameController* _gameController = nullptr;
     PortfolioManager* _portfolio = nullptr;
+    engine::SceneManager* _scenes = nullptr;
+    engine::SettingsStore* _settings = nullptr;
     engine::IRewardedAdService* _adService = nullptr;
     HUDController* _hud = nullptr;
     engine::Text* _debugModeText = nullptr;

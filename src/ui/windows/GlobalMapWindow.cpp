@@ -1,7 +1,6 @@
 #include "ui/windows/GlobalMapWindow.h"
 
 #include "balance/LocationsBalanceConfig.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "portfolio/PortfolioManager.h"
 #include "ui/UiManager.h"
 #include "ui/UiWidgets.h"
 #include "ui/windows/LocationPanel.h"
@@ -48,23 +48,23 @@ void GlobalMapWindow::Awake() {
     }
 }
 
-bool GlobalMapWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
+engine::Result<void> GlobalMapWindow::Initialize(std::shared_ptr<GlobalMapWindowSetup> setup) {
     if (_closeButton == nullptr || _locations == nullptr || _locationPanels.empty()) {
-        return FailInit("its layout lacks the close button or a location panel");
+        return engine::Fail("its layout lacks the close button or a location panel");
     }
     for (LocationPanel* panel : _locationPanels) {
         if (!panel->FindWidgets()) {
-            return FailInit("a location panel lacks a widget");
+            return engine::Fail("a location panel lacks a widget");
         }
     }
-    _setup = std::dynamic_pointer_cast<GlobalMapWindowSetup>(setup);
+    _setup = std::move(setup);
     _closeClick = _closeButton->OnClick().Add([this] {
         if (!IsClosing()) {
             GetUiManager().Hide(*this);
         }
     });
     FillLocations();
-    return true;
+    return {};
 }
 
 void GlobalMapWindow::FillLocations() {

@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Template.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/setups/GlobalMapWindowSetup.h"
-
-namespace engine {
-class Button;
-class GameObject;
-}  // namespace engine
 
 namespace zrv {
 
@@ -24,7 +20,7 @@ class PortfolioManager;
 // The global map: one panel per location in the game's order, available from the location's opening
 // level and locked below it. Choosing another location loads it; any choice closes the map. Built afresh
 // at every opening, so it shows the state of that moment. Works with or without a setup.
-class GlobalMapWindow final : public AbstractUiElement {
+class GlobalMapWindow final : public UiElementWith<GlobalMapWindowSetup, SetupUse::Optional> {
   public:
     // Widget paths in the layout.
     static constexpr const char* CLOSE_BUTTON = "Panel/CloseButton";
@@ -44,7 +40,7 @@ class GlobalMapWindow final : public AbstractUiElement {
     static LocationPanel& CreatePanel(const engine::Template& panel, engine::GameObject& parent);
 
     void Awake() override;
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<GlobalMapWindowSetup> setup) override;
 
     const std::shared_ptr<GlobalMapWindowSetup>& Setup() const { return _setup; }
     const std::vector<LocationPanel*>& LocationPanels() const { return _locationPanels; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -13,11 +14,16 @@
 
 namespace zrv {
 
-bool InvestmentButton::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto buttonSetup = std::dynamic_pointer_cast<InvestmentButtonSetup>(setup);
-    if (!buttonSetup) {
-        return FailInit("it needs an InvestmentButtonSetup");
-    }
+void InvestmentButton::InjectDependencies(engine::Container& container) {
+    AbstractUiElement::InjectDependencies(container);
+    container.Call(this, &InvestmentButton::Construct);
+}
+
+void InvestmentButton::Construct(const engine::Engine& engine) {
+    _engine = &engine;
+}
+
+engine::Result<void> InvestmentButton::Initialize(std::shared_ptr<InvestmentButtonSetup> buttonSetup) {
     engine::GameObject& root = GetGameObject();
     _button = UiWidgets::Find<engine::Button>(root, BUTTON);
     _customSpacedParticles = UiWidgets::Find<engine::ParticleEffect>(root, PARTICLES);
@@ -26,10 +32,10 @@ bool InvestmentButton::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     const engine::Canvas* canvas =
         parent != nullptr ? parent->GetComponentInParent<engine::Canvas>() : nullptr;
     if (_button == nullptr || _rect == nullptr) {
-        return FailInit("its layout lacks the button or its own rect");
+        return engine::Fail("its layout lacks the button or its own rect");
     }
     if (canvas == nullptr) {
-        return FailInit("it is not placed on a canvas");
+        return engine::Fail("it is not placed on a canvas");
     }
     OnClick = std::move(buttonSetup->OnClick);
     _click = _button->OnClick().Add([this] { OnButtonClick(); });
@@ -40,7 +46,7 @@ bool InvestmentButton::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     _rect->AnchoredPosition = {0.0f, EDGE_FACTOR * _canvasMaxY};
     _referenceResolution = canvas->ReferenceResolution();
     _isFalling = true;
-    return true;
+    return {};
 }
 
 void InvestmentButton::Update(float dt) {
@@ -49,7 +55,7 @@ void InvestmentButton::Update(float dt) {
     }
     engine::Vector2& position = _rect->AnchoredPosition;
     position.y -= _descentSpeed * dt;
-    const double swing = std::sin(engine::Engine::Instance().Time() * static_cast<double>(_sideWaysSpeed));
+    const double swing = std::sin(_engine->Time() * static_cast<double>(_sideWaysSpeed));
     position.x = static_cast<float>(swing) * _referenceResolution.x * 0.5f * SWING_FACTOR;
     if (position.y < -EDGE_FACTOR * _canvasMaxY) {
         Leave();

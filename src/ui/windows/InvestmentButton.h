@@ -3,23 +3,18 @@
 #include <functional>
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/setups/InvestmentButtonSetup.h"
-
-namespace engine {
-class Button;
-class ParticleEffect;
-class RectTransform;
-}  // namespace engine
 
 namespace zrv {
 
 // A button that falls across the screen from just above its canvas's top edge, swinging sideways, and
 // opens the investment offer when pressed. It closes itself when pressed (after OnClick) or once it has
 // fallen below the bottom edge; it tells nobody about falling out.
-class InvestmentButton final : public AbstractUiElement {
+class InvestmentButton final : public UiElementWith<InvestmentButtonSetup> {
   public:
     // Widget paths in the layout.
     static constexpr const char* BUTTON = "Button";
@@ -29,7 +24,11 @@ class InvestmentButton final : public AbstractUiElement {
     // The swing reaches this fraction of half the reference width either side of the centre.
     static constexpr float SWING_FACTOR = 0.8f;
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    void InjectDependencies(engine::Container& container) override;
+    // The swing follows the engine's game time.
+    void Construct(const engine::Engine& engine);
+
+    engine::Result<void> Initialize(std::shared_ptr<InvestmentButtonSetup> setup) override;
     void Update(float dt) override;
 
     // Scene data: canvas units per second downwards, and the swing's angular speed in radians per second.
@@ -45,6 +44,7 @@ class InvestmentButton final : public AbstractUiElement {
     void OnButtonClick();
     void Leave();
 
+    const engine::Engine* _engine = nullptr;
     engine::Button* _button = nullptr;
     float _descentSpeed = 300.0f;
     float _sideWaysSpeed = 1.0f;

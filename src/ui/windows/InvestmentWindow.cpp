@@ -19,20 +19,16 @@ void InvestmentWindow::Construct(IAdsController& ads) {
     _ads = &ads;
 }
 
-bool InvestmentWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto investmentSetup = std::dynamic_pointer_cast<InvestmentWindowSetup>(setup);
-    if (!investmentSetup) {
-        return FailInit("it needs an InvestmentWindowSetup");
-    }
+engine::Result<void> InvestmentWindow::Initialize(std::shared_ptr<InvestmentWindowSetup> investmentSetup) {
     if (!FindWidgets()) {
-        return FailInit("its layout lacks the reward text, the buttons or the loading panel");
+        return engine::Fail("its layout lacks the reward text, the buttons or the loading panel");
     }
     _setup = std::move(investmentSetup);
     _rewardText->SetText("$" + NumericsExtensions::ToUIString(_setup->Reward));
     _getClick = _getButton->OnClick().Add([this] { OnGetPressed(); });
     _closeClick = _closeButton->OnClick().Add([this] { OnClosePressed(); });
     _videoGate.Arm(*_ads, _getButton->GetGameObject(), *_loadingPanel, false);
-    return true;
+    return {};
 }
 
 bool InvestmentWindow::FindWidgets() {

@@ -2,16 +2,11 @@
 
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/VideoGate.h"
 #include "ui/setups/InvestmentWindowSetup.h"
-
-namespace engine {
-class Button;
-class GameObject;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
@@ -19,7 +14,7 @@ class IAdsController;
 
 // Offers an amount of money for a video. Reports the choice through InvestmentWindowSetup::OnClosed after
 // it has closed: true for the get (video) button, false for the close button.
-class InvestmentWindow final : public AbstractUiElement {
+class InvestmentWindow final : public UiElementWith<InvestmentWindowSetup> {
   public:
     // Widget paths in the layout.
     static constexpr const char* REWARD_TEXT = "Panel/RewardText";
@@ -30,11 +25,11 @@ class InvestmentWindow final : public AbstractUiElement {
     void InjectDependencies(engine::Container& container) override;
     void Construct(IAdsController& ads);
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<InvestmentWindowSetup> setup) override;
     void OnHide() override { _videoGate.Disarm(); }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnGetPressed();
     void OnClosePressed();
 

@@ -22,23 +22,19 @@ void LevelUpWindow::Construct(IAdsController& ads) {
     _ads = &ads;
 }
 
-bool LevelUpWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto levelUpSetup = std::dynamic_pointer_cast<LevelUpWindowSetup>(setup);
-    if (!levelUpSetup) {
-        return FailInit("it needs a LevelUpWindowSetup");
-    }
+engine::Result<void> LevelUpWindow::Initialize(std::shared_ptr<LevelUpWindowSetup> levelUpSetup) {
     if (!FindWidgets()) {
-        return FailInit("its layout lacks the reward text, the buttons or the loading panel");
+        return engine::Fail("its layout lacks the reward text, the buttons or the loading panel");
     }
     if (!std::isfinite(levelUpSetup->Reward)) {
-        return FailInit("the reward is not a number");
+        return engine::Fail("the reward is not a number");
     }
     _setup = std::move(levelUpSetup);
     _rewardText->SetText("$" + NumericsExtensions::ToUIString(Money::FromFloat(_setup->Reward)));
     _claimClick = _claimDoubleRewardButton->OnClick().Add([this] { OnClaimButtonClick(); });
     _closeClick = _closeButton->OnClick().Add([this] { OnCloseButtonClick(); });
     _videoGate.Arm(*_ads, _claimDoubleRewardButton->GetGameObject(), *_loadingPanel, false);
-    return true;
+    return {};
 }
 
 bool LevelUpWindow::FindWidgets() {

@@ -2,16 +2,11 @@
 
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/VideoGate.h"
 #include "ui/setups/LevelUpWindowSetup.h"
-
-namespace engine {
-class Button;
-class GameObject;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
@@ -19,7 +14,7 @@ class IAdsController;
 
 // Offers the level-up reward, and more of it for a video. Reports the choice through
 // LevelUpWindowSetup::OnClosed after it has closed: true for the video button, false for the close button.
-class LevelUpWindow final : public AbstractUiElement {
+class LevelUpWindow final : public UiElementWith<LevelUpWindowSetup> {
   public:
     // Widget paths in the layout.
     static constexpr const char* REWARD_TEXT = "Panel/RewardText";
@@ -30,14 +25,14 @@ class LevelUpWindow final : public AbstractUiElement {
     void InjectDependencies(engine::Container& container) override;
     void Construct(IAdsController& ads);
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<LevelUpWindowSetup> setup) override;
     void OnHide() override { _videoGate.Disarm(); }
 
     // The record of the current showing.
     const std::shared_ptr<LevelUpWindowSetup>& Setup() const { return _setup; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnClaimButtonClick();
     void OnCloseButtonClick();
 

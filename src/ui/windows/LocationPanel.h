@@ -3,15 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Button;
-class GameObject;
-class Image;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
@@ -37,7 +31,7 @@ class LocationPanel final : public engine::Component {
     static constexpr float LOCKED_NAME_ALPHA = 0.5f;
 
     // Finds the widgets; false when the panel's layout lacks one.
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     // Wires the go-to button.
     void Start() override;
 

@@ -8,13 +8,9 @@
 
 namespace zrv {
 
-bool RateUsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto own = std::dynamic_pointer_cast<RateUsWindowSetup>(setup);
-    if (!own) {
-        return FailInit("it needs a RateUsWindowSetup");
-    }
+engine::Result<void> RateUsWindow::Initialize(std::shared_ptr<RateUsWindowSetup> own) {
     if (!FindWidgets()) {
-        return FailInit("its layout lacks the close button, the stars, their fill or the text");
+        return engine::Fail("its layout lacks the close button, the stars, their fill or the text");
     }
     _setup = std::move(own);
     _rate = 0;
@@ -26,7 +22,7 @@ bool RateUsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
             _starButtons[static_cast<size_t>(k - 1)]->OnClick().Add([this, k] { OnStarClick(k); }));
     }
     _text->SetText(INVITATION_TEXT);
-    return true;
+    return {};
 }
 
 bool RateUsWindow::FindWidgets() {

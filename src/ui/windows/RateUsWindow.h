@@ -4,23 +4,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/setups/RateUsWindowSetup.h"
-
-namespace engine {
-class Button;
-class Image;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
 // Asks for a rating of 1 to 5 stars. Every star pressed is reported through OnGameRate and the window
 // stays open (the opener closes it for a rating it takes as final); closing it before any star was pressed
 // reports OnCloseWithoutRate.
-class RateUsWindow final : public AbstractUiElement {
+class RateUsWindow final : public UiElementWith<RateUsWindowSetup> {
   public:
     static constexpr int STAR_COUNT = 5;
     // Widget paths in the layout; star k (from 1) gives the rating k.
@@ -37,14 +32,14 @@ class RateUsWindow final : public AbstractUiElement {
     // Ratings up to this one are thanked for at once.
     static constexpr int32_t MAX_THANKED_RATE = 3;
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<RateUsWindowSetup> setup) override;
 
     const std::shared_ptr<RateUsWindowSetup>& Setup() const { return _setup; }
     // The last star pressed in this window, 0 for none.
     int32_t Rate() const { return _rate; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnStarClick(int32_t rate);
     void OnCloseClick();
     void SetFill(int32_t stars);

@@ -1,6 +1,7 @@
 #include "ui/windows/SettingsWindow.h"
 
 #include "engine/di/Container.h"
+#include "engine/input/PointerInput.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -17,15 +18,16 @@ void SettingsWindow::InjectDependencies(engine::Container& container) {
     container.Call(this, &SettingsWindow::Construct);
 }
 
-void SettingsWindow::Construct(GameEffects& gameEffects) {
+void SettingsWindow::Construct(GameEffects& gameEffects, const engine::PointerInput& pointer) {
     _gameEffects = &gameEffects;
+    _pointer = &pointer;
 }
 
-bool SettingsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
+engine::Result<void> SettingsWindow::Initialize(std::shared_ptr<SettingsWindowSetup> setup) {
     if (!FindWidgets()) {
-        return FailInit("its layout lacks a switch, the close button or the cheats button");
+        return engine::Fail("its layout lacks a switch, the close button or the cheats button");
     }
-    _setup = std::dynamic_pointer_cast<SettingsWindowSetup>(setup);
+    _setup = std::move(setup);
     // Before the switches listen (they start on their first frame), so no setter is called.
     _soundsSwitch->GetSlider()->SetValue(_gameEffects->IsSoundsEnabled() ? 1.0f : 0.0f);
     _musicSwitch->GetSlider()->SetValue(_gameEffects->IsMusicEnabled() ? 1.0f : 0.0f);
@@ -48,7 +50,7 @@ bool SettingsWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
         }
     });
     _cheatsButton->GetGameObject().SetActive(_cheatStep >= CHEAT_SEQUENCE_LENGTH);
-    return true;
+    return {};
 }
 
 bool SettingsWindow::FindWidgets() {
@@ -65,7 +67,7 @@ void SettingsWindow::Update(float /*dt*/) {
     if (_cheatStep >= CHEAT_SEQUENCE_LENGTH || IsClosing()) {
         return;
     }
-    const engine::Vector2 direction = SwipeInput::GetSwipeDirection();
+    const engine::Vector2 direction = SwipeInput::GetSwipeDirection(*_pointer);
     if (direction != engine::Vector2::Zero()) {
         OnSwipe(direction);
     }

@@ -3,15 +3,12 @@
 #include <array>
 #include <memory>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/Vector2.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/controls/SwipeInput.h"
 #include "ui/setups/SettingsWindowSetup.h"
-
-namespace engine {
-class Button;
-}  // namespace engine
 
 namespace zrv {
 
@@ -22,7 +19,7 @@ class SlidingSwitch;
 // cheat sequence, entered while the window is open, reveal the button that opens the cheats window; a wrong
 // swipe starts the sequence again. The vibration callback is carried but never called: there is no switch
 // for it.
-class SettingsWindow final : public AbstractUiElement {
+class SettingsWindow final : public UiElementWith<SettingsWindowSetup, SetupUse::Optional> {
   public:
     // Widget paths in the layout. Each switch object holds the slider and a SlidingSwitch; its "Handle"
     // child holds the button.
@@ -40,9 +37,10 @@ class SettingsWindow final : public AbstractUiElement {
         SwipeInput::DOWN, SwipeInput::LEFT, SwipeInput::RIGHT};
 
     void InjectDependencies(engine::Container& container) override;
-    void Construct(GameEffects& gameEffects);
+    // The swipes of the cheat sequence are read from `pointer`.
+    void Construct(GameEffects& gameEffects, const engine::PointerInput& pointer);
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<SettingsWindowSetup> setup) override;
     // The cheat unlock, one swipe a frame.
     void Update(float dt) override;
 
@@ -51,11 +49,12 @@ class SettingsWindow final : public AbstractUiElement {
     size_t CheatStep() const { return _cheatStep; }
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnSwipe(engine::Vector2 direction);
     void OnCheatsButtonClick();
 
     GameEffects* _gameEffects = nullptr;
+    const engine::PointerInput* _pointer = nullptr;
     SlidingSwitch* _soundsSwitch = nullptr;
     SlidingSwitch* _musicSwitch = nullptr;
     engine::Button* _closeButton = nullptr;

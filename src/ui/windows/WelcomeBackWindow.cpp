@@ -27,17 +27,13 @@ void WelcomeBackWindow::Construct(IAdsController& adsController) {
     _adsController = &adsController;
 }
 
-bool WelcomeBackWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
-    auto welcomeSetup = std::dynamic_pointer_cast<WelcomeBackWindowSetup>(setup);
-    if (!welcomeSetup) {
-        return FailInit("it needs a WelcomeBackWindowSetup");
-    }
+engine::Result<void> WelcomeBackWindow::Initialize(std::shared_ptr<WelcomeBackWindowSetup> welcomeSetup) {
     if (!FindWidgets()) {
-        return FailInit("its layout lacks the texts, the buttons or the no-internet panel");
+        return engine::Fail("its layout lacks the texts, the buttons or the no-internet panel");
     }
     const GameBalance* balance = GameBalanceConfig::Main();
     if (balance == nullptr) {
-        return FailInit("the game balance table is not loaded");
+        return engine::Fail("the game balance table is not loaded");
     }
     _setup = std::move(welcomeSetup);
     _rewardText->SetText("$" + NumericsExtensions::ToUIString(_setup->Reward));
@@ -45,7 +41,7 @@ bool WelcomeBackWindow::Init(const std::shared_ptr<AbstractUiSetup>& setup) {
     _claimClick = _claimDoubleRewardButton->OnClick().Add([this] { OnClaimButtonClick(); });
     _closeClick = _closeButton->OnClick().Add([this] { OnCloseButtonClick(); });
     _videoGate.Arm(*_adsController, _claimDoubleRewardButton->GetGameObject(), *_noInternetPanel, true);
-    return true;
+    return {};
 }
 
 void WelcomeBackWindow::OnApplicationPause(bool isPaused) {

@@ -4,16 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
-#include "ui/AbstractUiElement.h"
+#include "ui/UiElementWith.h"
 #include "ui/VideoGate.h"
 #include "ui/setups/WelcomeBackWindowSetup.h"
-
-namespace engine {
-class Button;
-class GameObject;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
@@ -22,7 +17,7 @@ class IAdsController;
 // Shows the offline income and the time away (at most the paid cap), and offers to double the income for
 // a video. Reports the choice through WelcomeBackWindowSetup::OnClosed after it has closed: true for the
 // video button, false for the close button or when the application is paused while it is open.
-class WelcomeBackWindow final : public AbstractUiElement {
+class WelcomeBackWindow final : public UiElementWith<WelcomeBackWindowSetup> {
   public:
     // Widget paths in the layout.
     static constexpr const char* REWARD_TEXT = "Panel/RewardText";
@@ -34,7 +29,7 @@ class WelcomeBackWindow final : public AbstractUiElement {
     void InjectDependencies(engine::Container& container) override;
     void Construct(IAdsController& adsController);
 
-    bool Init(const std::shared_ptr<AbstractUiSetup>& setup) override;
+    engine::Result<void> Initialize(std::shared_ptr<WelcomeBackWindowSetup> setup) override;
     void OnHide() override { _videoGate.Disarm(); }
     void OnApplicationPause(bool isPaused) override;
 
@@ -44,7 +39,7 @@ class WelcomeBackWindow final : public AbstractUiElement {
     static std::string FormatOfflineTime(std::chrono::duration<double> offlineTime, float capHours);
 
   private:
-    bool FindWidgets();
+    [[nodiscard]] bool FindWidgets();
     void OnClaimButtonClick();
     void OnCloseButtonClick();
 

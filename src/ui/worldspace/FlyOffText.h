@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/EngineFwd.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector3.h"
 #include "engine/pool/Factory.h"
@@ -9,12 +10,6 @@
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/Component.h"
 #include "ui/worldspace/FlyOffTextSetup.h"
-
-namespace engine {
-class CanvasGroup;
-class IObjectPool;
-class Text;
-}  // namespace engine
 
 namespace zrv {
 
@@ -45,7 +40,7 @@ class FlyOffText : public engine::Component, public engine::IPoolable<FlyOffText
     void OnDespawned() override;
     void Update(float dt) override;
 
-    bool IsAnimating() const { return _isAnimating; }
+    [[nodiscard]] bool IsAnimating() const { return _isAnimating; }
     float Progress() const { return _progress; }
     float FlyOffTime() const { return _flyOffTime; }
     engine::Text* Label() const { return _text; }

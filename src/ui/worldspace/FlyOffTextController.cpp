@@ -1,6 +1,7 @@
 #include "ui/worldspace/FlyOffTextController.h"
 
 #include "common/Signals.h"
+#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "common/NumericsExtensions.h"
 #include "engine/log/Log.h"

@@ -2,13 +2,10 @@
 
 #include <tuple>
 
+#include "engine/EngineFwd.h"
 #include "engine/di/IInitializable.h"
 #include "engine/reactive/Subscription.h"
 #include "ui/worldspace/FlyOffText.h"
-
-namespace engine {
-class SignalBus;
-}
 
 namespace zrv {
 

@@ -24,49 +24,42 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool Fail(std::string* error, std::string what) {
-    if (error != nullptr) {
-        *error = std::move(what);
-    }
-    return false;
-}
-
 bool IsFiniteNumber(const Json& value) {
     return value.is_number() && std::isfinite(value.get<double>());
 }
 
-bool ReadNumber(const Json& object, const char* key, float& out, std::string* error) {
+engine::Result<void> ReadNumber(const Json& object, const char* key, float& out) {
     if (!object.contains(key)) {
-        return true;
+        return {};
     }
     if (!IsFiniteNumber(object[key])) {
-        return Fail(error, fmt::format("\"{}\" must be a number", key));
+        return engine::Fail(fmt::format("\"{}\" must be a number", key));
     }
     out = object[key].get<float>();
-    return true;
+    return {};
 }
 
-bool ReadCurve(const Json& object, const char* key, engine::AnimationCurve& out, std::string* error) {
+engine::Result<void> ReadCurve(const Json& object, const char* key, engine::AnimationCurve& out) {
     if (!object.contains(key) || !object[key].is_array() || object[key].empty()) {
-        return Fail(error, fmt::format("\"{}\" must be a list of keys", key));
+        return engine::Fail(fmt::format("\"{}\" must be a list of keys", key));
     }
     std::vector<engine::Keyframe> keys;
     for (size_t i = 0; i < object[key].size(); ++i) {
         const Json& entry = object[key][i];
         const std::string where = fmt::format("{}/{}", key, i);
         if (!entry.is_object()) {
-            return Fail(error, fmt::format("\"{}\" must be an object", where));
+            return engine::Fail(fmt::format("\"{}\" must be an object", where));
         }
         for (const auto& [name, value] : entry.items()) {
             if (name != "time" && name != "value" && name != "inTangent" && name != "outTangent") {
-                return Fail(error, fmt::format("\"{}\": unknown key \"{}\"", where, name));
+                return engine::Fail(fmt::format("\"{}\": unknown key \"{}\"", where, name));
             }
             if (!IsFiniteNumber(value)) {
-                return Fail(error, fmt::format("\"{}/{}\" must be a number", where, name));
+                return engine::Fail(fmt::format("\"{}/{}\" must be a number", where, name));
             }
         }
         if (!entry.contains("time") || !entry.contains("value")) {
-            return Fail(error, fmt::format("\"{}\" needs a \"time\" and a \"value\"", where));
+            return engine::Fail(fmt::format("\"{}\" needs a \"time\" and a \"value\"", where));
         }
         engine::Keyframe k;
         k.Time = entry["time"].get<float>();
@@ -76,17 +69,15 @@ bool ReadCurve(const Json& object, const char* key, engine::AnimationCurve& out,
         keys.push_back(k);
     }
     out = engine::AnimationCurve(std::move(keys));
-    return true;
+    return {};
 }
 
 }  // namespace
 
-std::optional<FlyOffTextTemplate::Description> FlyOffTextTemplate::Read(std::string_view text,
-                                                                        std::string* error) {
+engine::Result<FlyOffTextTemplate::Description> FlyOffTextTemplate::Read(std::string_view text) {
     const Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
-        Fail(error, "not a JSON object");
-        return std::nullopt;
+        return engine::Fail("not a JSON object");
     }
     static const std::initializer_list<const char*> KEYS = {
         "layout", "label", "scale", "flyOffTime", "flyDirection", "flyCurve", "fadeCurve"};
@@ -96,52 +87,50 @@ std::optional<FlyOffTextTemplate::Description> FlyOffTextTemplate::Read(std::str
             isKnown = isKnown || name == key;
         }
         if (!isKnown) {
-            Fail(error, fmt::format("unknown key \"{}\"", name));
-            return std::nullopt;
+            return engine::Fail(fmt::format("unknown key \"{}\"", name));
         }
     }
     Description d;
     if (!json.contains("layout") || !json["layout"].is_string() ||
         json["layout"].get<std::string>().empty()) {
-        Fail(error, "\"layout\" must name a layout");
-        return std::nullopt;
+        return engine::Fail("\"layout\" must name a layout");
     }
     d.Layout = json["layout"].get<std::string>();
     if (json.contains("label")) {
         if (!json["label"].is_string()) {
-            Fail(error, "\"label\" must be a path");
-            return std::nullopt;
+            return engine::Fail("\"label\" must be a path");
         }
         d.LabelPath = json["label"].get<std::string>();
     }
-    if (!ReadNumber(json, "scale", d.Scale, error) || !ReadNumber(json, "flyOffTime", d.FlyOffTime, error)) {
-        return std::nullopt;
+    if (engine::Result<void> scale = ReadNumber(json, "scale", d.Scale); !scale) {
+        return engine::Fail(scale.Error());
+    }
+    if (engine::Result<void> time = ReadNumber(json, "flyOffTime", d.FlyOffTime); !time) {
+        return engine::Fail(time.Error());
     }
     if (!(d.Scale > 0.0f)) {
-        Fail(error, "\"scale\" must be above 0");
-        return std::nullopt;
+        return engine::Fail("\"scale\" must be above 0");
     }
     if (!(d.FlyOffTime > 0.0f)) {
-        Fail(error, "\"flyOffTime\" must be above 0");
-        return std::nullopt;
+        return engine::Fail("\"flyOffTime\" must be above 0");
     }
     const Json& direction = json.contains("flyDirection") ? json["flyDirection"] : Json();
     if (!direction.is_array() || direction.size() != 3 || !IsFiniteNumber(direction[0]) ||
         !IsFiniteNumber(direction[1]) || !IsFiniteNumber(direction[2])) {
-        Fail(error, "\"flyDirection\" must be a list of three numbers");
-        return std::nullopt;
+        return engine::Fail("\"flyDirection\" must be a list of three numbers");
     }
     d.FlyDirection = {direction[0].get<float>(), direction[1].get<float>(), direction[2].get<float>()};
-    if (!ReadCurve(json, "flyCurve", d.FlyCurve, error) ||
-        !ReadCurve(json, "fadeCurve", d.FadeCurve, error)) {
-        return std::nullopt;
+    if (engine::Result<void> fly = ReadCurve(json, "flyCurve", d.FlyCurve); !fly) {
+        return engine::Fail(fly.Error());
+    }
+    if (engine::Result<void> fade = ReadCurve(json, "fadeCurve", d.FadeCurve); !fade) {
+        return engine::Fail(fade.Error());
     }
     return d;
 }
 
-std::optional<engine::Template> FlyOffTextTemplate::Build(const Description& description,
-                                                          const engine::Template& layout,
-                                                          std::string* error) {
+engine::Result<engine::Template> FlyOffTextTemplate::Build(const Description& description,
+                                                           const engine::Template& layout) {
     // Check the widgets once on a scratch scene, so that every copy finds them.
     {
         engine::Scene scratch("fly-off-text-check");
@@ -149,19 +138,17 @@ std::optional<engine::Template> FlyOffTextTemplate::Build(const Description& des
         layout.Build(root);
         const engine::Canvas* canvas = root.GetComponent<engine::Canvas>();
         if (canvas == nullptr || canvas->RenderMode() != engine::CanvasRenderMode::WorldSpace) {
-            Fail(error, fmt::format("the root of layout \"{}\" is not a world-space canvas", layout.Name));
-            return std::nullopt;
+            return engine::Fail(
+                fmt::format("the root of layout \"{}\" is not a world-space canvas", layout.Name));
         }
         if (root.GetComponent<engine::CanvasGroup>() == nullptr) {
-            Fail(error, fmt::format("the root of layout \"{}\" has no canvas group", layout.Name));
-            return std::nullopt;
+            return engine::Fail(fmt::format("the root of layout \"{}\" has no canvas group", layout.Name));
         }
         if (!description.LabelPath.empty()) {
             engine::GameObject* label = engine::UiLayoutLoader::Find(root, description.LabelPath);
             if (label == nullptr || label->GetComponent<engine::Text>() == nullptr) {
-                Fail(error,
-                     fmt::format("layout \"{}\" has no text at \"{}\"", layout.Name, description.LabelPath));
-                return std::nullopt;
+                return engine::Fail(
+                    fmt::format("layout \"{}\" has no text at \"{}\"", layout.Name, description.LabelPath));
             }
         }
     }
@@ -191,21 +178,21 @@ std::optional<engine::Template> FlyOffTextTemplate::LoadShipped() {
         engine::Log::Error("Fly-off text {} is missing.", SHIPPED_FILE);
         return std::nullopt;
     }
-    std::string error;
-    const std::optional<Description> description = Read(*text, &error);
+    const engine::Result<Description> description = Read(*text);
     if (!description) {
-        engine::Log::Error("Fly-off text {} is not usable: {}", SHIPPED_FILE, error);
+        engine::Log::Error("Fly-off text {} is not usable: {}", SHIPPED_FILE, description.Error());
         return std::nullopt;
     }
-    const std::optional<engine::Template> layout = engine::UiLayoutLoader::Load(description->Layout);
+    const std::optional<engine::Template> layout = engine::UiLayoutLoader::Load(description.Value().Layout);
     if (!layout) {
         return std::nullopt;  // the loader has said why
     }
-    std::optional<engine::Template> built = Build(*description, *layout, &error);
+    engine::Result<engine::Template> built = Build(description.Value(), *layout);
     if (!built) {
-        engine::Log::Error("Fly-off text {} is not usable: {}", SHIPPED_FILE, error);
+        engine::Log::Error("Fly-off text {} is not usable: {}", SHIPPED_FILE, built.Error());
+        return std::nullopt;
     }
-    return built;
+    return std::move(built).Value();
 }
 
 }  // namespace zrv

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Template.h"
@@ -29,11 +30,11 @@ class FlyOffTextTemplate {
     };
 
     // Reads a description strictly; the first bad field fails it with a message naming the field.
-    static std::optional<Description> Read(std::string_view text, std::string* error);
-    // The template of `description` over its widget layout. None, with the reason in `error`, when the
-    // layout's root is not a world-space canvas with a canvas group or the label path names no text.
-    static std::optional<engine::Template> Build(const Description& description,
-                                                 const engine::Template& layout, std::string* error);
+    static engine::Result<Description> Read(std::string_view text);
+    // The template of `description` over its widget layout. Fails when the layout's root is not a
+    // world-space canvas with a canvas group or the label path names no text.
+    static engine::Result<engine::Template> Build(const Description& description,
+                                                  const engine::Template& layout);
     // The shipped template; none (with an error line) when its files are missing or bad.
     static std::optional<engine::Template> LoadShipped();
 };

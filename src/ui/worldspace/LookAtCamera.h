@@ -1,13 +1,8 @@
 #pragma once
 
+#include "engine/EngineFwd.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Canvas;
-class Container;
-class SignalBus;
-}  // namespace engine
 
 namespace zrv {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -22,8 +23,6 @@ constexpr float MAX_COORDINATE = 10000.0f;
 // Walks one document, keeping the first error; every step after an error is a no-op returning false.
 class Walker {
   public:
-    explicit Walker(std::string& error) : _error(error) {}
-
     bool Fail(const std::string& path, const std::string& message) {
         if (_error.empty()) {
             _error = path.empty() ? message : path + ": " + message;
@@ -31,6 +30,7 @@ class Walker {
         return false;
     }
     bool IsOk() const { return _error.empty(); }
+    std::string TakeError() { return std::move(_error); }
 
     bool ExpectObject(const Json& node, const std::string& path, std::initializer_list<const char*> keys) {
         if (!node.is_object()) {
@@ -152,7 +152,7 @@ class Walker {
     static std::string Index(const std::string& path, size_t i) { return fmt::format("{}[{}]", path, i); }
 
   private:
-    std::string& _error;
+    std::string _error;
 };
 
 bool ReadPose(Walker& w, const Json& object, const std::string& path, const char* key,
@@ -305,20 +305,16 @@ bool ReadDescription(Walker& w, const Json& root, TrackDescription& out) {
 
 }  // namespace
 
-std::optional<TrackDescription> TrackDescriptionReader::Read(std::string_view json, std::string& error) {
-    error.clear();
+engine::Result<TrackDescription> TrackDescriptionReader::Read(std::string_view json) {
     const Json root = Json::parse(json, nullptr, false);
     if (root.is_discarded()) {
-        error = "not valid JSON";
-        return std::nullopt;
+        return engine::Fail("not valid JSON");
     }
-    Walker walker(error);
+    Walker walker;
     TrackDescription description;
     if (!ReadDescription(walker, root, description)) {
-        if (error.empty()) {
-            error = "unreadable description";
-        }
-        return std::nullopt;
+        std::string error = walker.TakeError();
+        return engine::Fail(error.empty() ? "unreadable description" : std::move(error));
     }
     return description;
 }

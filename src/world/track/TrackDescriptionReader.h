@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "world/track/TrackDescription.h"
 
 namespace zrv {
@@ -14,7 +14,7 @@ namespace zrv {
 // track. Checks each value on its own; the shape as a whole is checked by TrackLayout.
 class TrackDescriptionReader {
   public:
-    static std::optional<TrackDescription> Read(std::string_view json, std::string& error);
+    static engine::Result<TrackDescription> Read(std::string_view json);
 };
 
 }  // namespace zrv

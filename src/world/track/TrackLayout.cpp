@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -68,24 +69,23 @@ float DistanceToSegment(const engine::Vector3& p, const engine::Vector3& a, cons
     return std::sqrt(dx * dx + dz * dz);
 }
 
-bool CheckCorners(const TrackDescription& d, std::string& error) {
+engine::Result<void> CheckCorners(const TrackDescription& d) {
     const float tightest = d.Width * 0.5f + d.BarrierThickness;
     for (size_t i = 0; i < d.Loop.size(); ++i) {
         const TrackDescription::Segment& s = d.Loop[i];
         if (s.Turn != 0.0f && s.Radius < tightest) {
-            error = fmt::format(
-                "loop.segments[{}].radius: {} m is too tight for a {} m road with {} m barriers "
-                "(at least {} m)",
-                i, s.Radius, d.Width, d.BarrierThickness, tightest);
-            return false;
+            return engine::Fail(
+                fmt::format("loop.segments[{}].radius: {} m is too tight for a {} m road with {} m barriers "
+                            "(at least {} m)",
+                            i, s.Radius, d.Width, d.BarrierThickness, tightest));
         }
     }
-    return true;
+    return {};
 }
 
 // Two stretches of road closer than a road and two barriers would overlap. Samples closer along the lap
 // than a quarter turn of the tightest allowed corner are neighbours, not a crossing.
-bool CheckClearance(const TrackLayout& layout, float barrierThickness, std::string& error) {
+engine::Result<void> CheckClearance(const TrackLayout& layout, float barrierThickness) {
     const float clearance = layout.Width + 2.0f * barrierThickness;
     const float neighbourhood = std::numbers::pi_v<float> * clearance * 0.5f;
     const std::vector<TrackLayout::Sample>& line = layout.CentreLine;
@@ -98,34 +98,32 @@ bool CheckClearance(const TrackLayout& layout, float barrierThickness, std::stri
             const float dx = line[i].Position.x - line[j].Position.x;
             const float dz = line[i].Position.z - line[j].Position.z;
             if (dx * dx + dz * dz < clearance * clearance) {
-                error = fmt::format(
-                    "loop: the road runs into itself near ({:.1f}, {:.1f}) and ({:.1f}, {:.1f}): "
-                    "{:.1f} m apart, at least {:.1f} m needed",
-                    line[i].Position.x, line[i].Position.z, line[j].Position.x, line[j].Position.z,
-                    std::sqrt(dx * dx + dz * dz), clearance);
-                return false;
+                return engine::Fail(
+                    fmt::format("loop: the road runs into itself near ({:.1f}, {:.1f}) and ({:.1f}, {:.1f}): "
+                                "{:.1f} m apart, at least {:.1f} m needed",
+                                line[i].Position.x, line[i].Position.z, line[j].Position.x,
+                                line[j].Position.z, std::sqrt(dx * dx + dz * dz), clearance));
             }
         }
     }
-    return true;
+    return {};
 }
 
-bool CheckOnRoad(const TrackLayout& layout, const engine::Vector3& point, const std::string& what,
-                 float maxHeight, std::string& error) {
+engine::Result<void> CheckOnRoad(const TrackLayout& layout, const engine::Vector3& point,
+                                 const std::string& what, float maxHeight) {
     const float offset = layout.DistanceToCentreLine(point);
     const float limit = layout.Width * 0.5f - TrackLayout::ROAD_CLEARANCE;
     if (offset > limit) {
-        error = fmt::format("{}: lies {:.1f} m from the centre line, more than {:.1f} m (off the {} m road)",
-                            what, offset, limit, layout.Width);
-        return false;
+        return engine::Fail(
+            fmt::format("{}: lies {:.1f} m from the centre line, more than {:.1f} m (off the {} m road)",
+                        what, offset, limit, layout.Width));
     }
     const float height = point.y - layout.GroundHeight;
     if (height < -0.01f || height > maxHeight) {
-        error =
-            fmt::format("{}: lies {:.2f} m above the ground, expected 0 to {} m", what, height, maxHeight);
-        return false;
+        return engine::Fail(
+            fmt::format("{}: lies {:.2f} m above the ground, expected 0 to {} m", what, height, maxHeight));
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -150,14 +148,12 @@ float TrackLayout::DistanceToCentreLine(const engine::Vector3& point) const {
     return best;
 }
 
-std::optional<TrackLayout> TrackLayout::Build(const TrackDescription& d, std::string& error) {
-    error.clear();
+engine::Result<TrackLayout> TrackLayout::Build(const TrackDescription& d) {
     if (d.Loop.empty()) {
-        error = "loop.segments: the lap has no segments";
-        return std::nullopt;
+        return engine::Fail("loop.segments: the lap has no segments");
     }
-    if (!CheckCorners(d, error)) {
-        return std::nullopt;
+    if (engine::Result<void> corners = CheckCorners(d); !corners) {
+        return engine::Fail(corners.Error());
     }
     TrackLayout layout;
     layout.Width = d.Width;
@@ -191,11 +187,10 @@ std::optional<TrackLayout> TrackLayout::Build(const TrackDescription& d, std::st
     const double gap = std::hypot(cursor.X - d.LoopStart.Position.x, cursor.Z - d.LoopStart.Position.z);
     const double turn = HeadingGap(cursor.Heading, d.LoopStart.Heading);
     if (gap > CLOSURE_DISTANCE || turn > CLOSURE_HEADING) {
-        error = fmt::format(
-            "loop: the lap ends at ({:.2f}, {:.2f}) heading {:.1f}, {:.2f} m and {:.1f} degrees "
-            "away from its start; it must end where it starts, facing the same way",
-            cursor.X, cursor.Z, std::fmod(cursor.Heading, 360.0), gap, turn);
-        return std::nullopt;
+        return engine::Fail(
+            fmt::format("loop: the lap ends at ({:.2f}, {:.2f}) heading {:.1f}, {:.2f} m and {:.1f} degrees "
+                        "away from its start; it must end where it starts, facing the same way",
+                        cursor.X, cursor.Z, std::fmod(cursor.Heading, 360.0), gap, turn));
     }
 
     const float reach = d.Width * 0.5f + d.BarrierThickness;
@@ -208,14 +203,17 @@ std::optional<TrackLayout> TrackLayout::Build(const TrackDescription& d, std::st
         layout.BoundsMax.z = std::max(layout.BoundsMax.z, s.Position.z + reach);
     }
 
-    if (!CheckClearance(layout, d.BarrierThickness, error) ||
-        !CheckOnRoad(layout, d.SpawnPoint.Position, "spawnPoint", 3.0f, error)) {
-        return std::nullopt;
+    if (engine::Result<void> clearance = CheckClearance(layout, d.BarrierThickness); !clearance) {
+        return engine::Fail(clearance.Error());
+    }
+    if (engine::Result<void> spawn = CheckOnRoad(layout, d.SpawnPoint.Position, "spawnPoint", 3.0f); !spawn) {
+        return engine::Fail(spawn.Error());
     }
     for (size_t i = 0; i < d.StartingPath.size(); ++i) {
-        if (!CheckOnRoad(layout, d.StartingPath[i].Position, fmt::format("startingPath[{}]", i), 1.0f,
-                         error)) {
-            return std::nullopt;
+        engine::Result<void> node =
+            CheckOnRoad(layout, d.StartingPath[i].Position, fmt::format("startingPath[{}]", i), 1.0f);
+        if (!node) {
+            return engine::Fail(node.Error());
         }
     }
     return layout;

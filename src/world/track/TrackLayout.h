@@ -1,9 +1,8 @@
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Vector3.h"
 #include "world/track/TrackDescription.h"
 
@@ -40,7 +39,7 @@ struct TrackLayout {
     engine::Vector3 BoundsMin{};
     engine::Vector3 BoundsMax{};
 
-    static std::optional<TrackLayout> Build(const TrackDescription& description, std::string& error);
+    static engine::Result<TrackLayout> Build(const TrackDescription& description);
 
     // Horizontal distance from `point` to the closed centre line.
     float DistanceToCentreLine(const engine::Vector3& point) const;

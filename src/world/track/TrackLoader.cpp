@@ -1,10 +1,13 @@
 #include "world/track/TrackLoader.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "common/GameLayers.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
@@ -118,22 +121,21 @@ void Build(engine::GameObject& root, const TrackData& data) {
     effect.SetLayer(engine::Layers::IGNORE_RAYCAST);
     location.SetFinishLine(&trigger, &effect);
 
-    AddMesh(root, "Ground", data.Ground, engine::Layers::TERRAIN);
+    AddMesh(root, "Ground", data.Ground, GameLayers::TERRAIN);
     AddMesh(root, "LeftBarrier", data.LeftBarrier, engine::Layers::DEFAULT);
     AddMesh(root, "RightBarrier", data.RightBarrier, engine::Layers::DEFAULT);
 }
 
 }  // namespace
 
-std::optional<LocationTemplate> TrackLoader::MakeTemplate(const TrackDescription& description,
-                                                          std::string& error) {
-    std::optional<TrackLayout> layout = TrackLayout::Build(description, error);
+engine::Result<LocationTemplate> TrackLoader::MakeTemplate(const TrackDescription& description) {
+    engine::Result<TrackLayout> layout = TrackLayout::Build(description);
     if (!layout) {
-        return std::nullopt;
+        return engine::Fail(layout.Error());
     }
     auto data = std::make_shared<TrackData>();
     data->Description = description;
-    data->Layout = std::make_shared<const TrackLayout>(std::move(*layout));
+    data->Layout = std::make_shared<const TrackLayout>(std::move(layout).Value());
     data->Ground = TrackMeshBuilder::Ground(*data->Layout, description.GroundMargin);
     data->LeftBarrier = TrackMeshBuilder::Barrier(*data->Layout, TrackMeshBuilder::Side::Left,
                                                   description.BarrierHeight, description.BarrierThickness);
@@ -147,12 +149,12 @@ std::optional<LocationTemplate> TrackLoader::MakeTemplate(const TrackDescription
     return result;
 }
 
-std::optional<LocationTemplate> TrackLoader::FromJson(std::string_view json, std::string& error) {
-    std::optional<TrackDescription> description = TrackDescriptionReader::Read(json, error);
+engine::Result<LocationTemplate> TrackLoader::FromJson(std::string_view json) {
+    const engine::Result<TrackDescription> description = TrackDescriptionReader::Read(json);
     if (!description) {
-        return std::nullopt;
+        return engine::Fail(description.Error());
     }
-    return MakeTemplate(*description, error);
+    return MakeTemplate(description.Value());
 }
 
 std::vector<LocationTemplate> TrackLoader::LoadAll() {
@@ -181,22 +183,21 @@ std::vector<LocationTemplate> TrackLoader::LoadAll() {
             continue;
         }
         const std::optional<std::string> text = engine::Resources::ReadText(TRACKS_FOLDER + file);
-        std::string error = text ? "" : "missing";
-        std::optional<LocationTemplate> made = text ? FromJson(*text, error) : std::nullopt;
+        engine::Result<LocationTemplate> made = text ? FromJson(*text) : engine::Fail("missing");
         if (!made) {
-            engine::Log::Error("Track {}: {}", file, error);
+            engine::Log::Error("Track {}: {}", file, made.Error());
             continue;
         }
         bool isRepeated = false;
         for (const LocationTemplate& t : templates) {
-            isRepeated = isRepeated || t.LocationName == made->LocationName;
+            isRepeated = isRepeated || t.LocationName == made.Value().LocationName;
         }
         if (isRepeated) {
             engine::Log::Error("Track {}: the name {} is already taken by another track", file,
-                               made->LocationName);
+                               made.Value().LocationName);
             continue;
         }
-        templates.push_back(std::move(*made));
+        templates.push_back(std::move(made).Value());
     }
     return templates;
 }

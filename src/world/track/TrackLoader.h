@@ -1,10 +1,9 @@
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "world/track/LocationTemplate.h"
 #include "world/track/TrackDescription.h"
 
@@ -28,11 +27,10 @@ class TrackLoader {
     static constexpr const char* INDEX_RESOURCE = "scene/tracks/index.json";
     static constexpr const char* TRACKS_FOLDER = "scene/tracks/";
 
-    // A template from a description; none (with `error` set) when its shape is unsound.
-    static std::optional<LocationTemplate> MakeTemplate(const TrackDescription& description,
-                                                        std::string& error);
+    // A template from a description; fails when its shape is unsound.
+    static engine::Result<LocationTemplate> MakeTemplate(const TrackDescription& description);
     // A template from the text of a description file.
-    static std::optional<LocationTemplate> FromJson(std::string_view json, std::string& error);
+    static engine::Result<LocationTemplate> FromJson(std::string_view json);
     // Every track of the index, in its order. A file that is missing or fails is logged
     // ("Track <file>: <reason>") and left out; the others still load.
     static std::vector<LocationTemplate> LoadAll();

@@ -10,8 +10,8 @@
 
 #include "app/sheets/ExitCode.h"
 #include "app/sheets/SheetsTool.h"
-#include "balance/BalanceTestSupport.h"
 #include "engine/net/Network.h"
+#include "support/BalanceTestSupport.h"
 #include "support/LocalHttpServer.h"
 
 namespace app::sheets {
@@ -88,8 +88,9 @@ TEST_F(SheetsTool, ShippedSheetsPassTheCheck) {
     EXPECT_EQ(outcome.Code, 0) << outcome.Out << outcome.Err;
     EXPECT_EQ(outcome.Out.find("error"), std::string::npos) << outcome.Out;
     for (const char* name :
-         {"GameBalanceConfig.tsv: ", "BoostersBalanceConfig.tsv: 5 rows, 4 records",
-          "LocationsBalanceConfig.tsv: 6 rows, 5 records", "VehiclesBalanceConfig.tsv: 6 rows, 5 records"}) {
+         {"GameBalanceConfig.tsv: a header and ", "BoostersBalanceConfig.tsv: a header and 4 rows: 4 records",
+          "LocationsBalanceConfig.tsv: a header and 5 rows: 5 records",
+          "VehiclesBalanceConfig.tsv: a header and 5 rows: 5 records", "(beside the program resources)"}) {
         EXPECT_NE(outcome.Out.find(name), std::string::npos) << name << "\n" << outcome.Out;
     }
 }
@@ -106,8 +107,8 @@ TEST_F(SheetsTool, CheckNamesTheLineOfEveryProblem) {
           "LocationsBalanceConfig.tsv:3: error: Modificatior: 'x' is not a number; the game stores 0",
           "LocationsBalanceConfig.tsv:4: error: id 'A' repeats line 2",
           "LocationsBalanceConfig.tsv:5: error: blank row",
-          "duplicates: 'A' (lines 2, 4), unknown columns: column 3 'Opening\xC2\xA0Level', column 4 "
-          "'Notes'"}) {
+          "a header and 4 rows (1 blank): 2 records, duplicates: 'A' (lines 2, 4), unknown columns: column 3 "
+          "'Opening\xC2\xA0Level', column 4 'Notes'"}) {
         EXPECT_NE(outcome.Out.find(line), std::string::npos) << line << "\n" << outcome.Out;
     }
 }
@@ -134,7 +135,8 @@ TEST_F(SheetsTool, ParsePrintsFreshRecordsAsJson) {
         {"BoosterType": "Speed", "Name": "Fast", "Description": null, "DurationMinutes": 2.1},
         {"BoosterType": "Cars", "Name": "More", "Description": null, "DurationMinutes": 0.5}])");
     EXPECT_EQ(nlohmann::json::parse(outcome.Out), expected);
-    EXPECT_NE(outcome.Err.find("3 rows, 2 records, duplicates: none, unknown columns: column 4 'Notes'"),
+    EXPECT_NE(outcome.Err.find(
+                  "a header and 2 rows: 2 records, duplicates: none, unknown columns: column 4 'Notes'"),
               std::string::npos)
         << outcome.Err;
 }
@@ -152,6 +154,73 @@ TEST_F(SheetsTool, ParseReadsTheTablesOwnFormatUnlessTold) {
     const Outcome tsv = Run({"parse", sheet.string(), "--table", "locations", "--format", "tsv", "--json"});
     EXPECT_EQ(tsv.Code, Code(ExitCode::BadSheet)) << "one cell holds the whole header";
     EXPECT_NE(tsv.Err.find("names no field"), std::string::npos) << tsv.Err;
+}
+
+TEST_F(SheetsTool, ParseReadsAFileInTheFormatItsNameSaysAndHintsAtTheOther) {
+    const std::filesystem::path csv =
+        WriteSheet("export.csv", "LocationName,Modificatior,OpeningLevel\nQ,7,3\nR,8,4\n");
+    const Outcome byName = Run({"parse", csv.string(), "--table", "locations"});
+    ASSERT_EQ(byName.Code, 0) << byName.Err;
+    EXPECT_NE(byName.Out.find("Q             7             3"), std::string::npos) << byName.Out;
+    EXPECT_NE(byName.Err.find("a header and 2 rows: 2 records"), std::string::npos) << byName.Err;
+
+    // Saved under the wrong extension: the tool says what it looks like.
+    const std::filesystem::path misnamed = WriteSheet("export.tsv", "LocationName,Modificatior\nQ,7\n");
+    const Outcome hinted = Run({"parse", misnamed.string(), "--table", "locations"});
+    EXPECT_EQ(hinted.Code, Code(ExitCode::BadSheet));
+    EXPECT_NE(hinted.Err.find("read as TSV, but it holds no tab and has commas: is it CSV? (--format csv)"),
+              std::string::npos)
+        << hinted.Err;
+    const Outcome told = Run({"parse", misnamed.string(), "--table", "locations", "--format", "csv"});
+    EXPECT_EQ(told.Code, 0) << told.Err;
+    EXPECT_EQ(told.Err.find("is it"), std::string::npos) << told.Err;
+}
+
+TEST_F(SheetsTool, SaysItsVersionAndWhichResourcesItChecks) {
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_EQ(version.Out, std::string("zorvane-sheets ") + ZRV_VERSION + "\n");
+
+    // A program built in a checkout works on the checkout's resources.
+    UseLocations(LOCATIONS);
+    const std::filesystem::path checkout = Root() / "resources";
+    engine::Resources::SetRoot({});
+    _ownResources = false;
+    std::ostringstream out;
+    std::ostringstream err;
+    app::sheets::SheetsTool tool(out, err);
+    tool.SetDefaultResources(checkout);
+    const std::vector<const char*> argv = {"zorvane-sheets", "check", "locations"};
+    EXPECT_EQ(tool.Run(static_cast<int>(argv.size()), argv.data()), 0) << err.str();
+    EXPECT_NE(out.str().find("Checking the sheets in " + (checkout / "balance").string() +
+                             " (the checkout's resources)"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find((checkout / "balance" / "LocationsBalanceConfig.tsv").string() +
+                             ": a header and 2 rows: 2 records"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST_F(SheetsTool, RefreshTakesAnAddressAndRefusesAPlaceholder) {
+    UseLocations(LOCATIONS);  // stored address: https://sheets.example.invalid/x
+    engine::Network::SetReachability(std::make_shared<FixedReachability>(true));
+    const Outcome placeholder = Run({"refresh", "locations"});
+    EXPECT_EQ(placeholder.Code, Code(ExitCode::Usage));
+    EXPECT_NE(placeholder.Err.find("https://sheets.example.invalid/x (the address stored in "),
+              std::string::npos)
+        << placeholder.Err;
+    EXPECT_NE(placeholder.Err.find("give the sheet's export address with --url URL"), std::string::npos);
+
+    const std::string exported = "LocationName\tModificatior\tOpeningLevel\nZ\t2\t5\n";
+    LocalHttpServer server([&exported](const std::string& path) {
+        return path == "/export" ? HttpReply{200, exported, false, false}
+                                 : HttpReply{404, "no", false, false};
+    });
+    const Outcome given = Run({"refresh", "locations", "--url", server.Url("/export")});
+    EXPECT_EQ(given.Code, 0) << given.Out << given.Err;
+    EXPECT_NE(given.Out.find("downloading " + server.Url("/export")), std::string::npos) << given.Out;
+    EXPECT_EQ(ReadFile(DataPath() / "LocationsBalanceConfig.tsv"), exported);
 }
 
 TEST_F(SheetsTool, ShowPrintsWhatTheGameHolds) {
@@ -248,12 +317,12 @@ TEST_F(SheetsTool, ClearFailuresForBadInput) {
          {"parse", "@", "--table", "locations"},
          "LocationName\tOpeningLevel\rA\t4\rB\t5\r",
          Code(ExitCode::Ok),
-         "3 rows, 2 records"},
+         "a header and 2 rows: 2 records"},
         {"CRLF line ends",
          {"parse", "@", "--table", "locations"},
          "LocationName\tOpeningLevel\r\nA\t4\r\n",
          Code(ExitCode::Ok),
-         "2 rows, 1 record,"},
+         "a header and 1 row: 1 record,"},
         {"missing vehicle",
          {"parse", "@", "--table", "vehicles"},
          "VehicleType\tBoostSeconds\nBuggy\t2\n",
@@ -286,7 +355,8 @@ TEST_F(SheetsTool, ImportWritesTheSheetInTheTablesFormat) {
     ASSERT_EQ(outcome.Code, 0) << outcome.Out << outcome.Err;
     EXPECT_EQ(ReadFile(shipped),
               "LocationName\tModificatior\tOpeningLevel\tNotes\nDunes\t1\t1\t\nHills\t6\t8\tx\n");
-    EXPECT_NE(outcome.Out.find("3 rows, 2 records, duplicates: none, unknown columns: column 4 'Notes'"),
+    EXPECT_NE(outcome.Out.find(
+                  "a header and 2 rows: 2 records, duplicates: none, unknown columns: column 4 'Notes'"),
               std::string::npos)
         << outcome.Out;
     EXPECT_NE(outcome.Out.find("LocationsBalanceConfig: wrote "), std::string::npos) << outcome.Out;
@@ -342,6 +412,51 @@ TEST_F(SheetsTool, ImportRefusesWhatTheGameWouldMisread) {
               "LocationName\tModificatior\nA\t1\nA\t2\n");
 }
 
+// Cells the game would turn into an infinite price or reward within the tables' levels.
+TEST_F(SheetsTool, CheckAndImportRefuseAmountsThatReachInfinity) {
+    const std::string game = "RewardDelta\t1\nCarBaseCost\t4\nCarCoefficient\t2.1\nMaxCarLevels\t20\n";
+    const std::string locations =
+        "LocationName\tModificatior\tOpeningLevel\nDunes\t1\t1\nSpeedway\t3000\t70\n";
+    struct Case {
+        const char* Table;
+        std::string Sheet;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"game", "RewardDelta\t1\nCarBaseCost\t3e38\nCarCoefficient\t2.1\n",
+         "GameBalanceConfig.tsv:2: error: CarBaseCost: the Cars price at level 20 is infinite"},
+        {"game", "RewardDelta\t1\nCarBaseCost\t4\nCarCoefficient\t40\n",
+         "GameBalanceConfig.tsv:3: error: CarCoefficient: the Cars price at level 20 is infinite"},
+        {"game", "RewardDelta\t1\nCarBaseCost\t1e35\n",
+         "GameBalanceConfig.tsv:2: error: CarBaseCost: the Cars price at level 20 on Speedway is infinite"},
+        {"locations", "LocationName\tModificatior\tOpeningLevel\nDunes\t1e38\t1\n",
+         "LocationsBalanceConfig.tsv:2: error: Modificatior: the Cars price at level 1 on Dunes is infinite"},
+    };
+    for (const Case& c : cases) {
+        ResetTables();
+        UseOwnResources();
+        _ownResources = true;
+        WriteTable("GameBalanceConfig", game);
+        WriteTable("LocationsBalanceConfig", locations);
+        const std::string name =
+            std::string(c.Table) == "game" ? "GameBalanceConfig" : "LocationsBalanceConfig";
+        const std::filesystem::path shipped = Root() / "resources" / "balance" / (name + ".tsv");
+        const Outcome imported = Run({"import", WriteSheet("new.tsv", c.Sheet).string(), "--table", c.Table});
+        EXPECT_EQ(imported.Code, Code(ExitCode::BadSheet)) << c.Error << "\n" << imported.Out;
+        EXPECT_NE(imported.Out.find(std::string("new.tsv") + std::string(c.Error).substr(name.size() + 4)),
+                  std::string::npos)
+            << c.Error << "\n"
+            << imported.Out;
+        EXPECT_EQ(ReadFile(shipped), c.Table == std::string("game") ? game : locations);
+
+        ResetTables();
+        WriteTable(name, c.Sheet);
+        const Outcome checked = Run({"check", c.Table});
+        EXPECT_EQ(checked.Code, Code(ExitCode::BadSheet)) << c.Error << "\n" << checked.Out;
+        EXPECT_NE(checked.Out.find(c.Error), std::string::npos) << c.Error << "\n" << checked.Out;
+    }
+}
+
 TEST_F(SheetsTool, RefreshReportsEveryOutcomeAndKeepsTheCacheOnFailure) {
     engine::Network::SetReachability(std::make_shared<FixedReachability>(true));
     const std::string exported =
@@ -379,7 +494,7 @@ TEST_F(SheetsTool, RefreshReportsEveryOutcomeAndKeepsTheCacheOnFailure) {
          true,
          0,
          "downloaded " + std::to_string(exported.size()) + " bytes into "},
-        {"plain http", plain.Url("/sheet"), {"--timeout", "10"}, true, 0, "4 rows, 3 records"},
+        {"plain http", plain.Url("/sheet"), {"--timeout", "10"}, true, 0, "a header and 3 rows: 3 records"},
     };
     for (const Case& c : cases) {
         ResetTables();

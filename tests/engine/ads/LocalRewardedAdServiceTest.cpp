@@ -327,19 +327,20 @@ TEST(LocalAdServiceSettings, ReadsJsonAndRejectsBadValues) {
         {R"(not json)", false, "JSON object"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        const auto settings = engine::LocalAdServiceSettings::FromJson(c.Json, &error);
-        EXPECT_EQ(settings.has_value(), c.IsValid) << c.Json;
-        EXPECT_NE(error.find(c.ErrorFragment), std::string::npos) << c.Json << " -> " << error;
+        const auto settings = engine::LocalAdServiceSettings::FromJson(c.Json);
+        EXPECT_EQ(static_cast<bool>(settings), c.IsValid) << c.Json;
+        EXPECT_NE(settings.Error().find(c.ErrorFragment), std::string::npos)
+            << c.Json << " -> " << settings.Error();
     }
-    const auto full = engine::LocalAdServiceSettings::FromJson(cases[1].Json, nullptr);
-    ASSERT_TRUE(full);
-    EXPECT_EQ(full->Policy, engine::AdOutcomePolicy::Random);
-    EXPECT_FLOAT_EQ(full->FillRate, 0.25f);
-    EXPECT_EQ(full->LoadFailureCodes, (std::vector<int>{1, 2}));
-    EXPECT_EQ(full->RewardLabel, "Coins");
-    EXPECT_EQ(full->RewardAmount, 10);
-    EXPECT_TRUE(full->IsRewardAfterHidden);
+    const auto read = engine::LocalAdServiceSettings::FromJson(cases[1].Json);
+    ASSERT_TRUE(read);
+    const engine::LocalAdServiceSettings& full = read.Value();
+    EXPECT_EQ(full.Policy, engine::AdOutcomePolicy::Random);
+    EXPECT_FLOAT_EQ(full.FillRate, 0.25f);
+    EXPECT_EQ(full.LoadFailureCodes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(full.RewardLabel, "Coins");
+    EXPECT_EQ(full.RewardAmount, 10);
+    EXPECT_TRUE(full.IsRewardAfterHidden);
 }
 
 TEST(LocalAdServiceSettings, PolicyNamesRoundTrip) {

@@ -11,16 +11,14 @@ using engine::AudioClipLibrary;
 using engine::Waveform;
 
 TEST(AudioClipLibraryTest, ReadsTonesWithDefaultsAndExplicitFields) {
-    std::string error;
     const auto library = AudioClipLibrary::Parse(R"({"clips": {
         "blip": {"tones": [{"duration": 0.2, "hz": 500}]},
         "glide": {"tones": [{"start": 0.1, "duration": 0.3, "wave": "square", "from_hz": 200, "to_hz": 800,
-                             "volume": 0.7, "attack": 0.01, "release": 0.02}]}}})",
-                                                 &error);
-    ASSERT_TRUE(library) << error;
-    ASSERT_EQ(library->Size(), 2u);
+                             "volume": 0.7, "attack": 0.01, "release": 0.02}]}}})");
+    ASSERT_TRUE(library) << library.Error();
+    ASSERT_EQ(library.Value().Size(), 2u);
 
-    const engine::AudioClip* blip = library->Find("blip");
+    const engine::AudioClip* blip = library.Value().Find("blip");
     ASSERT_NE(blip, nullptr);
     ASSERT_EQ(blip->Tones().size(), 1u);
     EXPECT_EQ(blip->Tones()[0].Wave, Waveform::Sine);
@@ -29,7 +27,7 @@ TEST(AudioClipLibraryTest, ReadsTonesWithDefaultsAndExplicitFields) {
     EXPECT_FLOAT_EQ(blip->Tones()[0].Release, 0.1f);  // half the tone unless given
     EXPECT_FLOAT_EQ(blip->Duration(), 0.2f);
 
-    const engine::AudioClip* glide = library->Find("glide");
+    const engine::AudioClip* glide = library.Value().Find("glide");
     ASSERT_NE(glide, nullptr);
     const engine::Tone& tone = glide->Tones()[0];
     EXPECT_EQ(tone.Wave, Waveform::Square);
@@ -42,12 +40,10 @@ TEST(AudioClipLibraryTest, ReadsTonesWithDefaultsAndExplicitFields) {
 }
 
 TEST(AudioClipLibraryTest, MelodiesTurnNoteNamesIntoTonesAndKeepTrailingRests) {
-    std::string error;
     const auto library = AudioClipLibrary::Parse(R"({"clips": {"loop": {"melodies": [
-        {"notes": ["A4", "-", "C#5", "Bb3", 110, "-", "-"], "note_seconds": 0.5, "start": 1.0}]}}})",
-                                                 &error);
-    ASSERT_TRUE(library) << error;
-    const engine::AudioClip* loop = library->Find("loop");
+        {"notes": ["A4", "-", "C#5", "Bb3", 110, "-", "-"], "note_seconds": 0.5, "start": 1.0}]}}})");
+    ASSERT_TRUE(library) << library.Error();
+    const engine::AudioClip* loop = library.Value().Find("loop");
     ASSERT_NE(loop, nullptr);
     ASSERT_EQ(loop->Tones().size(), 4u);  // rests make no tone
     const float expectedHz[] = {440.0f, 554.365f, 233.082f, 110.0f};
@@ -91,9 +87,9 @@ TEST(AudioClipLibraryTest, RejectsBadDescriptionsSayingWhere) {
         {R"({"clips": {"a": {"melodies": [{"notes": [-5], "note_seconds": 1}]}}})", "/notes/0: must lie"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(AudioClipLibrary::Parse(c.text, &error)) << c.text;
-        EXPECT_NE(error.find(c.where), std::string::npos) << c.text << " gave: " << error;
+        const auto library = AudioClipLibrary::Parse(c.text);
+        EXPECT_FALSE(library) << c.text;
+        EXPECT_NE(library.Error().find(c.where), std::string::npos) << c.text << " gave: " << library.Error();
     }
 }
 

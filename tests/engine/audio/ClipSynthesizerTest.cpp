@@ -10,7 +10,7 @@
 namespace {
 
 using engine::AudioClip;
-using engine::ClipSynthesizer;
+namespace ClipSynthesizer = engine::ClipSynthesizer;
 using engine::Tone;
 using engine::Waveform;
 

@@ -48,9 +48,9 @@ class SdlMixerAudioBackendTest : public ::testing::Test {
 };
 
 TEST_F(SdlMixerAudioBackendTest, EffectsOverlapAndMusicHasAChannelOfItsOwn) {
-    std::string error;
-    const auto backend = SdlMixerAudioBackend::TryOpen(&error);
-    ASSERT_NE(backend, nullptr) << error;
+    const auto opened = SdlMixerAudioBackend::TryOpen();
+    ASSERT_TRUE(opened) << opened.Error();
+    const auto& backend = opened.Value();
     EXPECT_GT(backend->SampleRate(), 0);
 
     backend->Preload(_blip);
@@ -71,9 +71,9 @@ TEST_F(SdlMixerAudioBackendTest, EffectsOverlapAndMusicHasAChannelOfItsOwn) {
 }
 
 TEST_F(SdlMixerAudioBackendTest, MoreEffectsThanChannelsDropTheExtraOnes) {
-    std::string error;
-    const auto backend = SdlMixerAudioBackend::TryOpen(&error);
-    ASSERT_NE(backend, nullptr) << error;
+    const auto opened = SdlMixerAudioBackend::TryOpen();
+    ASSERT_TRUE(opened) << opened.Error();
+    const auto& backend = opened.Value();
     backend->PlayMusic(_tune, true);
     for (int i = 0; i < SdlMixerAudioBackend::EFFECT_CHANNELS + 5; ++i) {
         backend->PlayEffect(_blip);
@@ -83,9 +83,9 @@ TEST_F(SdlMixerAudioBackendTest, MoreEffectsThanChannelsDropTheExtraOnes) {
 }
 
 TEST_F(SdlMixerAudioBackendTest, VolumeAndMuteArePerChannel) {
-    std::string error;
-    const auto backend = SdlMixerAudioBackend::TryOpen(&error);
-    ASSERT_NE(backend, nullptr) << error;
+    const auto opened = SdlMixerAudioBackend::TryOpen();
+    ASSERT_TRUE(opened) << opened.Error();
+    const auto& backend = opened.Value();
     backend->SetVolume(AudioChannel::Music, 0.25f);
     backend->SetVolume(AudioChannel::Effects, 2.0f);
     backend->SetMuted(AudioChannel::Effects, true);
@@ -99,11 +99,11 @@ TEST_F(SdlMixerAudioBackendTest, VolumeAndMuteArePerChannel) {
 }
 
 TEST_F(SdlMixerAudioBackendTest, TheMixerIsOpenedOnceAtATime) {
-    std::string error;
-    auto first = SdlMixerAudioBackend::TryOpen(&error);
-    ASSERT_NE(first, nullptr) << error;
-    EXPECT_EQ(SdlMixerAudioBackend::TryOpen(&error), nullptr);
-    EXPECT_EQ(error, "the mixer is already open");
+    auto first = SdlMixerAudioBackend::TryOpen();
+    ASSERT_TRUE(first) << first.Error();
+    const auto second = SdlMixerAudioBackend::TryOpen();
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second.Error(), "the mixer is already open");
 
     engine::LogCapture log;
     const auto fallback = SdlMixerAudioBackend::CreateOrSilent();
@@ -112,8 +112,9 @@ TEST_F(SdlMixerAudioBackendTest, TheMixerIsOpenedOnceAtATime) {
               std::vector<std::string>{
                   "Audio device unavailable (the mixer is already open); playing without sound."});
 
-    first.reset();
-    EXPECT_NE(SdlMixerAudioBackend::TryOpen(&error), nullptr) << error;
+    first.Value().reset();
+    const auto again = SdlMixerAudioBackend::TryOpen();
+    EXPECT_TRUE(again) << again.Error();
 }
 
 TEST_F(SdlMixerAudioBackendTest, CreateOrSilentSaysInOneLineWhatItOpened) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -45,11 +47,12 @@ class HttpDownloaderTest : public ::testing::Test {
     HttpDownloaderTest() : _downloader(DownloadSettings{"", 5, 20}) {}
 
     // Starts a download and waits for its one completion.
-    DownloadResult Fetch(const std::string& url) {
+    DownloadResult Fetch(const std::string& url, HttpDownloader::BodyCheck check = {}) {
         auto promise = std::make_shared<std::promise<DownloadResult>>();
         std::future<DownloadResult> future = promise->get_future();
-        _downloader.Start(url, Target(),
-                          [promise](const DownloadResult& result) { promise->set_value(result); });
+        _downloader.Start(
+            url, Target(), [promise](const DownloadResult& result) { promise->set_value(result); },
+            std::move(check));
         if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
             ADD_FAILURE() << "no completion for " << url;
             return {};
@@ -146,6 +149,109 @@ TEST_F(HttpDownloaderTest, ACaFileMakesTheClientTrustThatServer) {
         support::TlsIdentity::SelfSigned());
     EXPECT_EQ(Fetch(other.Url("/sheet")).Error, DownloadError::Tls);
     EXPECT_EQ(ReadAll(Target()), "trusted");
+}
+
+// An endless or runaway body must not fill the disk: it is cut off at the cap.
+TEST_F(HttpDownloaderTest, ABodyPastTheCapFailsAndKeepsThePreviousFile) {
+    constexpr uint64_t CAP = 64 * 1024;
+    LocalHttpServer server([](const std::string& path) {
+        if (path == "/endless") {
+            return HttpReply::Endless(std::string(1000, 'e'));
+        }
+        return HttpReply{200, std::string(path == "/exact" ? CAP : CAP + 1, 'b'), false, false};
+    });
+    _downloader.SetSettings(DownloadSettings{"", 5, 20, CAP});
+    for (const char* path : {"/endless", "/announced"}) {
+        WriteAll(Target(), "previous");
+        const DownloadResult result = Fetch(server.Url(path));
+        EXPECT_EQ(result.Error, DownloadError::TooLarge) << path << ": " << result.Message;
+        EXPECT_NE(result.Message.find("larger than 65536 bytes"), std::string::npos) << result.Message;
+        EXPECT_LE(result.Bytes, CAP) << path;
+        EXPECT_EQ(ReadAll(Target()), "previous") << path;
+        EXPECT_TRUE(Others(_folder.Path(), "sheet.tsv").empty()) << path;
+    }
+    const DownloadResult exact = Fetch(server.Url("/exact"));
+    EXPECT_TRUE(exact.IsSuccess()) << exact.Message;
+    EXPECT_EQ(ReadAll(Target()).size(), CAP);
+}
+
+TEST_F(HttpDownloaderTest, AnHttpsAddressFollowsRedirectsToHttpsOnly) {
+    LocalHttpServer plain([](const std::string&) { return HttpReply{200, "plain", false, false}; });
+    const support::TlsIdentity identity = support::TlsIdentity::SelfSigned();
+    const std::string plainUrl = plain.Url("/sheet");
+    std::string secureUrl;
+    LocalHttpServer secure(
+        [&](const std::string& path) {
+            if (path == "/to-plain") {
+                return HttpReply::Redirect(plainUrl);
+            }
+            if (path == "/to-secure") {
+                return HttpReply::Redirect(secureUrl);
+            }
+            return HttpReply{200, "secure", false, false};
+        },
+        identity);
+    secureUrl = secure.Url("/sheet");
+    const std::filesystem::path caFile = _folder.Path() / "ca.pem";
+    WriteAll(caFile, identity.CertificatePem);
+    _downloader.SetSettings(DownloadSettings{caFile.string(), 5, 20});
+
+    WriteAll(Target(), "previous");
+    const DownloadResult downgraded = Fetch(secure.Url("/to-plain"));
+    EXPECT_FALSE(downgraded.IsSuccess());
+    EXPECT_EQ(ReadAll(Target()), "previous");
+    EXPECT_EQ(plain.Requests(), 0) << "the plain server was never asked";
+
+    const DownloadResult upheld = Fetch(secure.Url("/to-secure"));
+    EXPECT_TRUE(upheld.IsSuccess()) << upheld.Message;
+    EXPECT_EQ(ReadAll(Target()), "secure");
+
+    LocalHttpServer hop([&](const std::string&) { return HttpReply::Redirect(plainUrl); });
+    const DownloadResult plainHop = Fetch(hop.Url("/sheet"));
+    EXPECT_TRUE(plainHop.IsSuccess())
+        << "a plain address may move to another plain one: " << plainHop.Message;
+    EXPECT_EQ(ReadAll(Target()), "plain");
+}
+
+TEST_F(HttpDownloaderTest, TheBodyCheckDecidesBeforeTheTargetIsReplaced) {
+    LocalHttpServer server([](const std::string& path) {
+        return HttpReply{200, path.substr(1), false, false};
+    });
+    const auto check = [](std::string_view body) -> Result<void> {
+        if (body != "good") {
+            return Fail("not good: '" + std::string(body) + "'");
+        }
+        return {};
+    };
+    for (const char* path : {"/junk", "/"}) {
+        WriteAll(Target(), "previous");
+        const DownloadResult result = Fetch(server.Url(path), check);
+        EXPECT_EQ(result.Error, DownloadError::Refused) << path;
+        EXPECT_NE(result.Message.find("the body was refused: not good"), std::string::npos) << result.Message;
+        EXPECT_EQ(ReadAll(Target()), "previous") << path;
+        EXPECT_TRUE(Others(_folder.Path(), "sheet.tsv").empty()) << path;
+    }
+    EXPECT_TRUE(Fetch(server.Url("/good"), check).IsSuccess());
+    EXPECT_EQ(ReadAll(Target()), "good");
+}
+
+TEST_F(HttpDownloaderTest, TheNewFileKeepsTheModeOfTheOneItReplaces) {
+    LocalHttpServer server([](const std::string&) { return HttpReply{200, "x", false, false}; });
+    const auto modeOf = [](const std::filesystem::path& path) {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    WriteAll(Target(), "previous");
+    ASSERT_EQ(::chmod(Target().c_str(), 0640), 0);
+    ASSERT_TRUE(Fetch(server.Url("/")).IsSuccess());
+    EXPECT_EQ(modeOf(Target()), 0640u);
+
+    std::filesystem::remove(Target());
+    const mode_t umask = ::umask(022);
+    ASSERT_TRUE(Fetch(server.Url("/")).IsSuccess());
+    ::umask(umask);
+    EXPECT_EQ(modeOf(Target()), 0644u) << "a new file gets the usual mode, not a temporary file's 0600";
 }
 
 TEST_F(HttpDownloaderTest, OnlyHttpAddressesAreAccepted) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/GameLayers.h"
 #include "engine/physics/RaycastHit.h"
 #include "support/PhysicsFixture.h"
 
@@ -69,7 +70,7 @@ TEST_F(CameraTest, TapRayThroughTheScreenLandsOnTheGroundBelow) {
     Camera& camera = MakeCamera({4.0f, 30.0f, 7.0f}, Quaternion::Euler(90.0f, 0.0f, 0.0f));
     engine::RaycastHit hit;
     const engine::Ray ray = camera.ScreenPointToRay({540.0f, 960.0f, 0.0f});
-    ASSERT_TRUE(World().Raycast(ray, hit, 1000.0f, engine::Layers::MaskOf(engine::Layers::TERRAIN)));
+    ASSERT_TRUE(World().Raycast(ray, hit, 1000.0f, engine::Layers::MaskOf(zrv::GameLayers::TERRAIN)));
     EXPECT_NEAR(hit.Point.x, 4.0f, 1e-3f);
     EXPECT_NEAR(hit.Point.z, 7.0f, 1e-3f);
     // Screen up is world +z for this camera.

@@ -2,45 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 namespace {
 
-using engine::Layers;
+namespace Layers = engine::Layers;
 
-struct LayerName {
-    std::string_view Name;
-    int Layer;
-};
-
-class LayerNameTest : public ::testing::TestWithParam<LayerName> {};
-
-TEST_P(LayerNameTest, NameAndIndexMapBothWays) {
-    EXPECT_EQ(Layers::NameToLayer(GetParam().Name), GetParam().Layer);
-    EXPECT_EQ(Layers::LayerToName(GetParam().Layer), GetParam().Name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Named, LayerNameTest,
-                         ::testing::Values(LayerName{"Default", Layers::DEFAULT},
-                                           LayerName{"Ignore Raycast", Layers::IGNORE_RAYCAST},
-                                           LayerName{"Terrain", Layers::TERRAIN},
-                                           LayerName{"Vehicles", Layers::VEHICLES}));
-
-TEST(Layers, UnknownNamesAndIndicesGiveNothing) {
-    EXPECT_EQ(Layers::NameToLayer("terrain"), -1);  // names compare exactly
-    EXPECT_EQ(Layers::NameToLayer(""), -1);
-    EXPECT_EQ(Layers::LayerToName(-1), "");
-    EXPECT_EQ(Layers::LayerToName(Layers::COUNT), "");
+TEST(Layers, MasksAreOneBitPerLayerAndNothingOutsideTheRange) {
+    EXPECT_EQ(Layers::MaskOf(Layers::DEFAULT), 1u);
+    EXPECT_EQ(Layers::MaskOf(Layers::COUNT - 1), 1u << (Layers::COUNT - 1));
     EXPECT_EQ(Layers::MaskOf(-1), 0u);
     EXPECT_EQ(Layers::MaskOf(Layers::COUNT), 0u);
+    EXPECT_EQ(Layers::MaskOf(Layers::COUNT - 1) | (Layers::MaskOf(Layers::COUNT - 1) - 1u),
+              Layers::ALL_LAYERS);
 }
 
-TEST(Layers, MasksAreOneBitPerLayer) {
-    EXPECT_EQ(Layers::GetMask({"Terrain"}), 1u << Layers::TERRAIN);
-    EXPECT_EQ(Layers::GetMask({"Terrain", "Vehicles", "Nowhere"}),
-              (1u << Layers::TERRAIN) | (1u << Layers::VEHICLES));
+TEST(Layers, AQueryWithoutAMaskSeesEveryLayerButIgnoreRaycast) {
     EXPECT_EQ(Layers::DEFAULT_QUERY_LAYERS & Layers::MaskOf(Layers::IGNORE_RAYCAST), 0u);
     EXPECT_EQ(Layers::DEFAULT_QUERY_LAYERS | Layers::MaskOf(Layers::IGNORE_RAYCAST), Layers::ALL_LAYERS);
+    // The game's layers start after the engine's own.
+    EXPECT_GT(Layers::FIRST_FREE, Layers::IGNORE_RAYCAST);
+    EXPECT_NE(Layers::DEFAULT_QUERY_LAYERS & Layers::MaskOf(Layers::FIRST_FREE), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "common/GameLayers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,14 +15,15 @@
 namespace {
 
 using engine::Collider;
-using engine::Layers;
+namespace Layers = engine::Layers;
 using engine::Quaternion;
 using engine::RaycastHit;
 using engine::Vector3;
+using zrv::GameLayers;
 using zrv_test::PhysicsFixture;
 
-constexpr uint32_t TERRAIN = Layers::MaskOf(Layers::TERRAIN);
-constexpr uint32_t VEHICLES = Layers::MaskOf(Layers::VEHICLES);
+constexpr uint32_t TERRAIN = Layers::MaskOf(GameLayers::TERRAIN);
+constexpr uint32_t VEHICLES = Layers::MaskOf(GameLayers::VEHICLES);
 
 class PhysicsQueryTest : public PhysicsFixture {
   protected:
@@ -72,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MaskCase{Layers::DEFAULT, 0, true, true},          // no mask: default layer seen
                       MaskCase{Layers::IGNORE_RAYCAST, 0, true, false},  // no mask skips "Ignore Raycast"
                       MaskCase{Layers::IGNORE_RAYCAST, Layers::MaskOf(Layers::IGNORE_RAYCAST), false, true},
-                      MaskCase{Layers::VEHICLES, TERRAIN, false, false},  // terrain rays pass vehicles
-                      MaskCase{Layers::VEHICLES, TERRAIN | VEHICLES, false, true},
-                      MaskCase{Layers::TERRAIN, 0u, false, false}));
+                      MaskCase{GameLayers::VEHICLES, TERRAIN, false, false},  // terrain rays pass vehicles
+                      MaskCase{GameLayers::VEHICLES, TERRAIN | VEHICLES, false, true},
+                      MaskCase{GameLayers::TERRAIN, 0u, false, false}));
 
 TEST_F(PhysicsQueryTest, TerrainRayPassesThroughAVehicleToTheGround) {
     CreateGround();
@@ -99,9 +101,10 @@ TEST_F(PhysicsQueryTest, BoxOverlapFindsExactlyTheBodiesInsideAndNoneAfterTheyLe
     CreateGround();
     std::vector<engine::GameObject*> inside;
     for (int i = 0; i < 3; ++i) {
-        inside.push_back(&CreateBox({-2.0f + 2.0f * i, 0.5f, 0.0f}, Vector3::One(), 1.0f, Layers::VEHICLES));
+        inside.push_back(
+            &CreateBox({-2.0f + 2.0f * i, 0.5f, 0.0f}, Vector3::One(), 1.0f, GameLayers::VEHICLES));
     }
-    CreateBox({12.0f, 0.5f, 0.0f}, Vector3::One(), 1.0f, Layers::VEHICLES, "Outside");
+    CreateBox({12.0f, 0.5f, 0.0f}, Vector3::One(), 1.0f, GameLayers::VEHICLES, "Outside");
     CreateBox({0.0f, 0.5f, 2.0f}, Vector3::One(), 1.0f, Layers::DEFAULT, "OtherLayer");
     Step(10);
     std::array<Collider*, 50> buffer{};
@@ -149,7 +152,7 @@ TEST_F(PhysicsQueryTest, CompoundBodyReportsEachColliderOnItsOwnLayer) {
     body.AddComponent<engine::Rigidbody>(5.0f);
     body.AddComponent<engine::BoxCollider>(Vector3::One());
     engine::GameObject& nose = GetScene().CreateObject("Nose", &body);
-    nose.SetLayer(Layers::VEHICLES);
+    nose.SetLayer(GameLayers::VEHICLES);
     nose.GetTransform().SetLocalPosition({0.0f, 0.0f, 3.0f});
     auto& noseCollider = nose.AddComponent<engine::SphereCollider>(0.5f);
     Step();
@@ -166,7 +169,7 @@ TEST_F(PhysicsQueryTest, CompoundBodyReportsEachColliderOnItsOwnLayer) {
 
 TEST_F(PhysicsQueryTest, DisabledColliderIsInvisibleAtOnce) {
     engine::GameObject& wall = CreateBox({0.0f, 0.0f, 5.0f}, Vector3::One());
-    engine::GameObject& body = CreateBox({0.0f, 0.0f, 10.0f}, Vector3::One(), 1.0f, Layers::VEHICLES);
+    engine::GameObject& body = CreateBox({0.0f, 0.0f, 10.0f}, Vector3::One(), 1.0f, GameLayers::VEHICLES);
     std::array<Collider*, 4> buffer{};
     ColliderOf(wall)->SetEnabled(false);
     ColliderOf(body)->SetEnabled(false);
@@ -185,7 +188,7 @@ TEST_F(PhysicsQueryTest, ChangedLayerTakesEffectAtOnce) {
     wall.SetLayer(Layers::IGNORE_RAYCAST);
     body.SetLayer(Layers::IGNORE_RAYCAST);
     EXPECT_FALSE(World().Raycast(Vector3::Zero(), Vector3::Forward(), 20.0f));
-    body.SetLayer(Layers::VEHICLES);
+    body.SetLayer(GameLayers::VEHICLES);
     RaycastHit hit;
     ASSERT_TRUE(World().Raycast(Vector3::Zero(), Vector3::Forward(), hit, 20.0f, VEHICLES));
     EXPECT_EQ(hit.HitCollider, ColliderOf(body));

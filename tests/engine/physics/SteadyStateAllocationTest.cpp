@@ -3,16 +3,18 @@
 #include <array>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "ContactRecorder.h"
+#include "common/GameLayers.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/AllocationCounter.h"
 #include "support/PhysicsFixture.h"
 
 namespace {
 
-using engine::Layers;
+namespace Layers = engine::Layers;
 using engine::Vector3;
+using zrv::GameLayers;
 
 class SteadyStateAllocationTest : public zrv_test::PhysicsFixture {};
 
@@ -41,17 +43,17 @@ TEST_F(SteadyStateAllocationTest, TwentyFiveCarsStepAndQueryWithoutHeapAllocatio
         for (engine::GameObject* car : cars) {
             const engine::Transform& t = car->GetTransform();
             found += World().Raycast(t.Position() + Vector3::Up(), t.Forward(), 5.0f,
-                                     Layers::MaskOf(Layers::VEHICLES))
+                                     Layers::MaskOf(GameLayers::VEHICLES))
                          ? 1
                          : 0;
             found += World().Raycast(t.Position() + Vector3::Up() * 0.5f, -t.Up(), hit, 1.5f,
-                                     Layers::MaskOf(Layers::TERRAIN))
+                                     Layers::MaskOf(GameLayers::TERRAIN))
                          ? 1
                          : 0;
             found += World().OverlapBox(t.Position(), {1.0f, 1.0f, 2.0f}, t.Rotation(), buffer,
-                                        Layers::MaskOf(Layers::VEHICLES));
+                                        Layers::MaskOf(GameLayers::VEHICLES));
         }
-        found += World().OverlapSphere(Vector3::Zero(), 10.0f, buffer, Layers::MaskOf(Layers::VEHICLES));
+        found += World().OverlapSphere(Vector3::Zero(), 10.0f, buffer, Layers::MaskOf(GameLayers::VEHICLES));
     }
     EXPECT_EQ(counter.Count(), 0u);
     // The queries did run: every car saw the ground and its own body.

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <vector>
 
+#include "common/GameLayers.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/PhysicsFixture.h"
 
@@ -100,14 +106,34 @@ TEST_F(WheelColliderTest, CarTurnedByItsTransformDrivesAlongItsOwnForward) {
     EXPECT_NEAR(p.z, 0.0f, 0.2f);
 }
 
-TEST_F(WheelColliderTest, WheelsIgnoreOtherVehiclesUnderThem) {
-    // A flat slab on the vehicles layer under the front wheels: the wheels reach through it to the
-    // ground instead of standing on it.
-    CreateBox({0.0f, 0.05f, 1.3f}, {3.0f, 0.1f, 0.6f}, 0.0f, engine::Layers::VEHICLES, "Slab");
-    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
+TEST_F(WheelColliderTest, WheelsStandOnlyOnTheLayersOfTheGroundMask) {
+    // A flat slab (top at 0.1 m) under each car's front wheels; its rear wheels stay on the terrain.
+    struct Case {
+        const char* What;
+        int SlabLayer;
+        std::optional<uint32_t> Mask;
+        float FrontGroundY;
+    };
+    const Case cases[] = {
+        {"the game's mask: through a car", zrv::GameLayers::VEHICLES, zrv::GameLayers::WHEEL_GROUND_MASK,
+         0.0f},
+        {"the default: on a car", zrv::GameLayers::VEHICLES, std::nullopt, 0.1f},
+        {"the default: through Ignore Raycast", engine::Layers::IGNORE_RAYCAST, std::nullopt, 0.0f},
+    };
+    std::vector<engine::GameObject*> cars;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        CreateBox({x, 0.05f, 1.3f}, {3.0f, 0.1f, 0.6f}, 0.0f, cases[i].SlabLayer, "Slab");
+        zrv_test::CarSetup setup;
+        setup.WheelGroundMask = cases[i].Mask;
+        cars.push_back(&SpawnCar({x, 0.5f, 0.0f}, Quaternion::Identity(), setup));
+    }
     StepSeconds(2.0f);
-    EXPECT_NEAR(zrv_test::Wheel(car, 0).GroundPoint().y, 0.0f, 0.01f);
-    EXPECT_NEAR(zrv_test::Wheel(car, 2).GroundPoint().y, 0.0f, 0.01f);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].What);
+        EXPECT_NEAR(zrv_test::Wheel(*cars[i], 0).GroundPoint().y, cases[i].FrontGroundY, 0.01f);
+        EXPECT_NEAR(zrv_test::Wheel(*cars[i], 2).GroundPoint().y, 0.0f, 0.01f);
+    }
 }
 
 TEST_F(WheelColliderTest, GroundMaskChosenAfterSpawnDecidesWhatWheelsStandOn) {
@@ -116,8 +142,7 @@ TEST_F(WheelColliderTest, GroundMaskChosenAfterSpawnDecidesWhatWheelsStandOn) {
     engine::GameObject& car = SpawnCar({0.0f, 1.0f, 0.0f});
     StepSeconds(1.0f);
     EXPECT_NEAR(zrv_test::Wheel(car, 0).GroundPoint().y, 0.5f, 0.01f);
-    car.GetComponent<engine::Rigidbody>()->SetWheelGroundMask(
-        engine::Layers::MaskOf(engine::Layers::TERRAIN));
+    car.GetComponent<engine::Rigidbody>()->SetWheelGroundMask(zrv::GameLayers::TERRAIN_MASK);
     // The body collider is off too, so nothing stops the car sinking through the slab to the terrain.
     car.GetComponent<engine::Collider>()->SetEnabled(false);
     StepSeconds(2.0f);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "support/TempDirectory.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -81,6 +84,43 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndDefaultsAreUsed) {
         EXPECT_TRUE(store.Flush());
         EXPECT_EQ(engine::SettingsStore(File()).GetInt("a"), 2) << text;
     }
+}
+
+TEST_F(SettingsStoreTest, AFifoOrDeviceInPlaceOfTheFileIsKeptAsideNotRead) {
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    {
+        engine::SettingsStore store(File());  // returns at once: a FIFO is never opened
+        EXPECT_TRUE(_log.ContainsFragment("is not a regular file"));
+        EXPECT_EQ(std::filesystem::status(File().string() + ".bad").type(), std::filesystem::file_type::fifo);
+    }
+    std::filesystem::create_symlink("/dev/zero", File());
+    engine::SettingsStore store(File());
+    store.SetInt("a", 1);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(engine::SettingsStore(File()).GetInt("a"), 1);
+}
+
+TEST_F(SettingsStoreTest, ARepeatedKeyKeepsItsFirstValue) {
+    WriteRaw(R"({"a": 1, "b": 2, "a": 3})");
+    engine::SettingsStore store(File());
+    EXPECT_EQ(store.GetInt("a"), 1);
+    EXPECT_EQ(store.GetInt("b"), 2);
+    EXPECT_TRUE(_log.Contains("Settings key \"a\" comes again; the first is kept."));
+}
+
+TEST_F(SettingsStoreTest, AFileThatMayNotBeReadIsNeverReplaced) {
+    WriteRaw(R"({"a": 5})");
+    std::filesystem::permissions(File(), std::filesystem::perms::none);
+    // The directory is open to all, so only the store's own refusal keeps the file.
+    std::filesystem::permissions(_dir.Path(), std::filesystem::perms::all);
+    const int status = support::RunUnprivileged([&] {
+        engine::SettingsStore store(File());
+        store.SetInt("a", 6);
+        const bool isFlushed = store.Flush();
+        return (isFlushed ? 1 : 0) + (_log.ContainsFragment("Settings file cannot be read (") ? 0 : 2);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(engine::AtomicFile::Read(File()), std::string(R"({"a": 5})"));
 }
 
 TEST_F(SettingsStoreTest, ValuesThatAreNotIntegersAreIgnoredOneByOne) {

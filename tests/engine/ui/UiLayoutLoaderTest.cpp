@@ -39,16 +39,16 @@ constexpr const char* WINDOW = R"({
 })";
 
 TEST(UiLayoutLoader, BuildsTheDescribedWidgetTree) {
-    std::string error;
-    const std::optional<engine::Template> tmpl = engine::UiLayoutLoader::Parse(WINDOW, "window.json", &error);
-    ASSERT_TRUE(tmpl) << error;
-    EXPECT_EQ(tmpl->Name, "RewardWindow");
+    const engine::Result<engine::Template> parsed = engine::UiLayoutLoader::Parse(WINDOW, "window.json");
+    ASSERT_TRUE(parsed) << parsed.Error();
+    const engine::Template& tmpl = parsed.Value();
+    EXPECT_EQ(tmpl.Name, "RewardWindow");
 
     engine::Scene scene("Test");
     engine::GameObject& canvasObject = scene.CreateObject("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
     scene.Awaken();
-    engine::GameObject& root = scene.Instantiate(*tmpl, &canvasObject);
+    engine::GameObject& root = scene.Instantiate(tmpl, &canvasObject);
 
     EXPECT_EQ(root.GetComponent<engine::CanvasGroup>()->Alpha(), 0.5f);
     EXPECT_FALSE(root.GetComponent<engine::CanvasGroup>()->IsInteractable());
@@ -87,7 +87,7 @@ TEST(UiLayoutLoader, BuildsTheDescribedWidgetTree) {
     EXPECT_EQ(engine::UiLayoutLoader::Find(root, "Panel/Missing"), nullptr);
 
     // Every copy is a fresh, equal tree.
-    engine::GameObject& second = scene.Instantiate(*tmpl, &canvasObject);
+    engine::GameObject& second = scene.Instantiate(tmpl, &canvasObject);
     EXPECT_NE(&second, &root);
     EXPECT_NE(engine::UiLayoutLoader::Find(second, "Panel/Claim"), nullptr);
 }
@@ -122,8 +122,9 @@ TEST(UiLayoutLoader, FaultsAreReportedWithTheirPathAndMakeNoTemplate) {
         {R"({"name": "W", "widgets": [{"type": "Button", "onClick": "x"}]})", "unknown key \"onClick\""},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(engine::UiLayoutLoader::Parse(c.Json, "bad.json", &error)) << c.Json;
+        const engine::Result<engine::Template> parsed = engine::UiLayoutLoader::Parse(c.Json, "bad.json");
+        EXPECT_FALSE(parsed) << c.Json;
+        const std::string& error = parsed.Error();
         EXPECT_NE(error.find(c.Fragment), std::string::npos) << c.Json << " -> " << error;
         EXPECT_EQ(error.rfind("bad.json: ", 0), 0u) << error;
     }
