@@ -111,7 +111,7 @@ engine::Result<void> GameApplication::CheckDataFilesReadable(const std::filesyst
 void GameApplication::Start() {
     engine::SceneManager& scenes = _engine.Scenes();
     scenes.RegisterScene(LOADING_SCENE, [this, &scenes](engine::Scene& scene) {
-        LoadingScene::Build(scene, _device, scenes);
+        LoadingScene::Build(scene, _device, scenes, _options.MinimumLoadingSeconds);
     });
     scenes.RegisterScene(MAIN_SCENE, [this](engine::Scene& scene) {
         MainScene::Build(scene, _engine, _device, Portfolio(), engine::SettingsStore::Default());

@@ -22,6 +22,8 @@ struct GameLaunchOptions {
     bool IsHeadless = false;
     // How the local ad service ends its videos; the shipped ad settings decide when unset.
     std::optional<engine::AdOutcomePolicy> AdsPolicy;
+    // The loading screen stays at least this long (game seconds) so a player can read it; 0 loads at once.
+    float MinimumLoadingSeconds = 0.0f;
 };
 
 // The game as a whole, for a front end: owns the process-wide device services and the player's portfolio,

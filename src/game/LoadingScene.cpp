@@ -10,9 +10,11 @@
 
 namespace zrv {
 
-void LoadingScene::Build(engine::Scene& scene, DeviceServices& device, engine::SceneManager& scenes) {
+void LoadingScene::Build(engine::Scene& scene, DeviceServices& device, engine::SceneManager& scenes,
+                         float minimumSeconds) {
     LoadingScreenController::Settings settings;
     settings.VersionText = ZRV_VERSION;
+    settings.MinimumSeconds = minimumSeconds;
     engine::GameObject* root = nullptr;
     if (std::optional<engine::Template> layout = engine::UiLayoutLoader::Load("LoadingScreen")) {
         root = &scene.Instantiate(*layout);

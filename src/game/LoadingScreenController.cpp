@@ -1,5 +1,7 @@
 #include "game/LoadingScreenController.h"
 
+#include <algorithm>
+
 #include "game/AnalyticsInitializer.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/Log.h"
@@ -23,13 +25,33 @@ void LoadingScreenController::OnAnalyticsInitialized(bool isReady) {
     if (_settings.VersionLabel != nullptr) {
         _settings.VersionLabel->SetText("Ver. " + _settings.VersionText);
     }
+    _isReadyToLoad = true;
+    if (_elapsed >= _settings.MinimumSeconds) {
+        StartLoad();
+    }
+}
+
+void LoadingScreenController::StartLoad() {
     _loadOperation = _scenes.LoadSceneAsync(_settings.MainSceneName);
 }
 
-void LoadingScreenController::Update(float /*dt*/) {
-    if (_loadOperation && _settings.LoadingBarFill != nullptr) {
-        _settings.LoadingBarFill->SetFillAmount(_loadOperation->Progress);
+void LoadingScreenController::Update(float dt) {
+    _elapsed += dt;
+    if (_isReadyToLoad && !_loadOperation && _elapsed >= _settings.MinimumSeconds) {
+        StartLoad();
     }
+    if (_settings.LoadingBarFill == nullptr) {
+        return;
+    }
+    if (_settings.MinimumSeconds <= 0.0f) {
+        if (_loadOperation) {
+            _settings.LoadingBarFill->SetFillAmount(_loadOperation->Progress);
+        }
+        return;
+    }
+    const float waited = std::min(_elapsed / _settings.MinimumSeconds, 1.0f);
+    const float loaded = _loadOperation ? _loadOperation->Progress : 0.0f;
+    _settings.LoadingBarFill->SetFillAmount(WAIT_SHARE * waited + (1.0f - WAIT_SHARE) * loaded);
 }
 
 }  // namespace zrv

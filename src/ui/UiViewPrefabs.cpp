@@ -78,11 +78,12 @@ engine::Template UiViewPrefabs::LocationPanelTemplate(engine::Template layout) {
 }
 
 std::map<std::string, std::string> UiViewPrefabs::LocationIconPictures() {
-    return {{"Suburbs", "#8BC34A"},
-            {"Dunes", "#E0B35A"},
-            {"Quarry", "#A1887F"},
-            {"Harbour", "#4FC3F7"},
-            {"Speedway", "#E57373"}};
+    // The front end draws each track's outline for these names.
+    return {{"Suburbs", "track:Suburbs"},
+            {"Dunes", "track:Dunes"},
+            {"Quarry", "track:Quarry"},
+            {"Harbour", "track:Harbour"},
+            {"Speedway", "track:Speedway"}};
 }
 
 std::vector<UiViewPrefab> UiViewPrefabs::LoadShipped() {

@@ -21,6 +21,9 @@ SCALE = 50.0
 MIN_EXAMPLES = 8
 
 
+# Options only the window honours: refused without a display.
+WINDOW_OPTIONS = ("--screenshot", "--width", "--height", "--camera", "--window", "--frame-stats")
+
 def examples(readme):
     commands = []
     with open(readme, encoding="utf-8") as f:
@@ -57,7 +60,8 @@ def main():
             command = prepare(original, bin_dir, temporary)
             result = subprocess.run(["bash", "-c", command], cwd=work, env=env, capture_output=True, text=True,
                                     timeout=900)
-            needs_window = "--screenshot" in command and "--headless" not in command
+            needs_window = "--headless" not in command and any(
+                option in command.split() for option in WINDOW_OPTIONS)
             expected = 2 if needs_window else 0
             ok = result.returncode == expected and (not needs_window or "needs the window" in result.stderr)
             print(f"{'ok  ' if ok else 'FAIL'} exit {result.returncode}: {original}")

@@ -33,6 +33,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayoutLoader.h"
 #include "game/DeviceServices.h"
 #include "game/GameApplication.h"
 #include "game/LoadingScene.h"
@@ -152,6 +153,31 @@ TEST_F(StartupTest, LoadingSceneLabelsTheVersionAndLoadsMainWhetherOrNotAnalytic
         }
         EXPECT_EQ(_engine.ActiveScene()->Name(), "Main");
     }
+}
+
+TEST_F(StartupTest, AMinimumLoadingTimeHoldsTheLoadingScreenWithTheBarGrowingThenLoadsMain) {
+    engine::SceneManager& scenes = _engine.Scenes();
+    scenes.RegisterScene("Loading", [this, &scenes](engine::Scene& scene) {
+        zrv::LoadingScene::Build(scene, _device, scenes, 1.0f);
+    });
+    scenes.LoadSceneNow("Loading");
+    ASSERT_TRUE(_analytics->CompleteCheck(engine::DependencyStatus::Available));
+    engine::Image* bar = engine::UiLayoutLoader::Find(*_engine.ActiveScene()->FindObject("LoadingScreen"),
+                                                      "LoadingBarFrame/LoadingBarFill")
+                             ->GetComponent<engine::Image>();
+    float lastFill = -1.0f;
+    // 0.9 s of frames: still the loading screen, its bar growing all the while.
+    for (int frame = 0; frame < 54; ++frame) {
+        _engine.Frame(1.0f / 60.0f);
+        ASSERT_EQ(_engine.ActiveScene()->Name(), "Loading") << "frame " << frame;
+        EXPECT_GT(bar->FillAmount(), lastFill);
+        lastFill = bar->FillAmount();
+    }
+    EXPECT_LT(lastFill, 1.0f);
+    for (int frame = 0; frame < 20 && _engine.ActiveScene()->Name() != "Main"; ++frame) {
+        _engine.Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(_engine.ActiveScene()->Name(), "Main");
 }
 
 TEST_F(StartupTest, MainSceneConstructsThenInitialisesServicesThenStartsOnTheFirstFrame) {

@@ -277,17 +277,20 @@ TEST_F(HudTest, MaxedOutButtonsShowTheMaximumAndStayClosedWhateverTheMoney) {
     struct Case {
         const char* Button;
         int Cars, Durability, Speed, Reward;
+        const char* Label;
     };
     const Case cases[] = {
-        {HUDController::ADD_CAR_BUTTON, balance.MaxCarLevels, 1, 2, 1},
-        {HUDController::ADD_SPEED_BUTTON, 1, 1, balance.MaxSpeedLevels, 1},
-        {HUDController::ADD_REWARD_BUTTON, 1, 1, 2, balance.MaxRewardLevels},
-        // Durability that has caught up with speed is closed too.
-        {HUDController::ADD_DURABILITY_BUTTON, 1, 7, 7, 1},
+        {HUDController::ADD_CAR_BUTTON, balance.MaxCarLevels, 1, 2, 1, "MAX"},
+        {HUDController::ADD_SPEED_BUTTON, 1, 1, balance.MaxSpeedLevels, 1, "MAX"},
+        {HUDController::ADD_REWARD_BUTTON, 1, 1, 2, balance.MaxRewardLevels, "MAX"},
+        // Durability that has caught up with speed is closed too, and says what holds it.
+        {HUDController::ADD_DURABILITY_BUTTON, 1, 7, 7, 1, "= SPEED"},
+        {HUDController::ADD_DURABILITY_BUTTON, 1, balance.MaxDurabilityLevels,
+         std::max(balance.MaxDurabilityLevels, balance.MaxSpeedLevels), 1, "MAX"},
     };
     Start();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Button);
+        SCOPED_TRACE(std::string(c.Button) + " " + c.Label);
         SetMoney(0);
         SetLevels(c.Cars, c.Durability, c.Speed, c.Reward);
         SetMoney(1000000000L);
@@ -297,6 +300,7 @@ TEST_F(HudTest, MaxedOutButtonsShowTheMaximumAndStayClosedWhateverTheMoney) {
         EXPECT_FALSE(button.IsInteractable());
         EXPECT_FALSE(IsButtonPartShown(c.Button, UpgradeButton::PRICE_TEXT));
         EXPECT_TRUE(IsButtonPartShown(c.Button, UpgradeButton::MAXIMIZED_TEXT));
+        EXPECT_EQ(ButtonText(c.Button, UpgradeButton::MAXIMIZED_TEXT), c.Label);
         EXPECT_FALSE(IsButtonPartShown(c.Button, UpgradeButton::SHINE_EFFECT));
         EXPECT_FALSE(Press(c.Button));
     }

@@ -9,23 +9,25 @@
 namespace app {
 namespace {
 
-// The UI font is loaded large; the diagnostics read best at about a third of it.
-constexpr float FONT_SCALE = 0.35f;
+// The UI font is loaded large; in a half-size phone window the diagnostics read best at about a third of it.
+constexpr float FONT_SCALE = 0.33f;
+constexpr float FONT_SCALE_WIDTH = 540.0f;
 
 }  // namespace
 
-bool AdDiagnosticsView::Draw(engine::IRewardedAdService& ads, int widthPixels, int heightPixels) {
+bool AdDiagnosticsView::Draw(engine::IRewardedAdService& ads, const GameViewport& viewport) {
     auto* local = dynamic_cast<engine::LocalRewardedAdService*>(&ads);
     if (local == nullptr || !local->IsDiagnosticsScreenShown()) {
         return false;
     }
-    const float width = static_cast<float>(widthPixels);
-    const float height = static_cast<float>(heightPixels);
-    ImGui::SetNextWindowPos(ImVec2(width * 0.05f, height * 0.1f));
+    const auto width = static_cast<float>(viewport.Width);
+    const auto height = static_cast<float>(viewport.Height);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(viewport.X) + width * 0.05f,
+                                   static_cast<float>(viewport.Y) + height * 0.1f));
     ImGui::SetNextWindowSize(ImVec2(width * 0.9f, height * 0.8f));
     ImGui::Begin("Ad service diagnostics", nullptr,
                  ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
-    ImGui::SetWindowFontScale(FONT_SCALE);
+    ImGui::SetWindowFontScale(FONT_SCALE * width / FONT_SCALE_WIDTH);
     const std::string text = local->DiagnosticsText();
     ImGui::TextWrapped("%s", text.c_str());
     ImGui::Spacing();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop/GameViewport.h"
 #include "engine/EngineFwd.h"
 
 namespace app {
@@ -10,7 +11,7 @@ class AdDiagnosticsView {
   public:
     // Draws the screen when `ads` is the local service and shows it; true while it is on screen (clicks
     // then belong to it, not to the game).
-    [[nodiscard]] bool Draw(engine::IRewardedAdService& ads, int widthPixels, int heightPixels);
+    [[nodiscard]] bool Draw(engine::IRewardedAdService& ads, const GameViewport& viewport);
 };
 
 }  // namespace app

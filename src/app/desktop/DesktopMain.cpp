@@ -1,22 +1,22 @@
 #include "app/desktop/DesktopMain.h"
 
 #include <SDL.h>
-#include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "app/desktop/DesktopWindow.h"
+#include "app/desktop/FrameLimiter.h"
+#include "app/desktop/FrameStatistics.h"
 #include "app/desktop/FrontEnd.h"
-#include "app/desktop/GlApi.h"
 #include "app/desktop/Screenshot.h"
+#include "app/desktop/WindowOpener.h"
 #include "app/headless/CommandLine.h"
+#include "app/headless/StartTrack.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
-#include "engine/math/Vector2.h"
-#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/GameApplication.h"
 #include "portfolio/PortfolioManager.h"
@@ -24,80 +24,43 @@
 namespace app {
 namespace {
 
-// A phone held upright, at half size.
-constexpr int WINDOW_WIDTH = 540;
-constexpr int WINDOW_HEIGHT = 960;
 // A frame longer than this (a stall, a debugger) is played as this much game time.
 constexpr float MAX_FRAME_SECONDS = 0.1f;
-constexpr const char* UI_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-struct Window {
-    SDL_Window* Handle = nullptr;
-    SDL_GLContext Context = nullptr;
-
-    ~Window() {
-        if (Context != nullptr) {
-            SDL_GL_DeleteContext(Context);
-        }
-        if (Handle != nullptr) {
-            SDL_DestroyWindow(Handle);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-
-bool OpenWindow(Window& window) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "zorvane: cannot start the video system: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window.Handle = SDL_CreateWindow("Zorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
-                                     WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-    if (window.Handle == nullptr) {
-        std::fprintf(stderr, "zorvane: cannot open a window: %s\n", SDL_GetError());
-        return false;
-    }
-    window.Context = SDL_GL_CreateContext(window.Handle);
-    if (window.Context == nullptr) {
-        std::fprintf(stderr, "zorvane: cannot create an OpenGL 3.3 context: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(window.Handle, window.Context);
-    SDL_GL_SetSwapInterval(1);
-    return true;
-}
+// --window opens its window this long after the main scene starts (a video needs one loaded first).
+constexpr double WINDOW_DELAY_SECONDS = 2.0;
+// --camera waits for the heads-up display to listen for camera changes (it starts on the first frame).
+constexpr double CAMERA_DELAY_SECONDS = 0.3;
 
 }  // namespace
 
 int RunDesktop(const HeadlessOptions& options) {
-    Window window;
-    if (!OpenWindow(window)) {
+    DesktopWindow window;
+    if (!window.Open(options.WindowWidth.value_or(DesktopWindow::DEFAULT_WIDTH),
+                     options.WindowHeight.value_or(DesktopWindow::DEFAULT_HEIGHT))) {
         return -1;
     }
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui::StyleColorsDark();
-    FrontEnd::LoadFont(UI_FONT);
-    ImGui_ImplSDL2_InitForOpenGL(window.Handle, window.Context);
-    ImGui_ImplOpenGL3_Init(GLSL_VERSION);
-
     int exitCode = 0;
     {
         engine::Engine engine;
         zrv::GameApplication game(engine, LaunchOptionsFor(options, false));
+        if (std::optional<int> startCode = ApplyStartTrack(options, game.Portfolio())) {
+            return *startCode;
+        }
         game.Start();
 
-        FrontEnd frontEnd(engine, game, window.Handle);
+        FrontEnd frontEnd(engine, game, window.Handle(), window.Fonts());
+        FrameLimiter limiter;
+        FrameStatistics statistics;
         const double stopAfterSeconds = options.IsMinutesSet ? options.Minutes * 60.0 : -1.0;
         uint64_t last = SDL_GetPerformanceCounter();
         bool isRunning = true;
+        std::optional<std::string> pendingWindow = options.Window;
+        // 0: no camera to pick.
+        int pendingCamera = options.Camera.value_or(0);
+        const engine::Scene* mainScene = nullptr;
+        double mainSceneStart = 0.0;
         while (isRunning && !engine.IsQuitRequested()) {
+            statistics.BeginFrame();
             SDL_Event event;
             while (SDL_PollEvent(&event) != 0) {
                 frontEnd.HandleEvent(event);
@@ -118,6 +81,22 @@ int RunDesktop(const HeadlessOptions& options) {
                                       MAX_FRAME_SECONDS);
             last = now;
             frontEnd.Frame(dt);
+            if (engine::Scene* scene = engine.ActiveScene();
+                (pendingWindow || pendingCamera > 0) && scene != nullptr &&
+                scene->Name() == zrv::GameApplication::MAIN_SCENE) {
+                if (scene != mainScene) {
+                    mainScene = scene;
+                    mainSceneStart = engine.Time();
+                }
+                if (pendingCamera > 0 && engine.Time() - mainSceneStart >= CAMERA_DELAY_SECONDS &&
+                    WindowOpener::SelectCamera(*scene, pendingCamera)) {
+                    pendingCamera = 0;
+                }
+                if (pendingWindow && engine.Time() - mainSceneStart >= WINDOW_DELAY_SECONDS &&
+                    WindowOpener::Open(*scene, *pendingWindow)) {
+                    pendingWindow.reset();
+                }
+            }
 
             // A close (or the game's own quit) still draws this last frame, so the screenshot is taken then
             // as well as after --minutes.
@@ -137,15 +116,18 @@ int RunDesktop(const HeadlessOptions& options) {
                 }
                 isRunning = false;
             }
-            SDL_GL_SwapWindow(window.Handle);
+            window.Present();
+            statistics.EndFrame();
+            // The game asks for a frame rate; without vsync the window would otherwise draw flat out.
+            limiter.Wait(engine.TargetFrameRate());
         }
         game.Shutdown();
         // Written while this process still holds the data directory.
         game.Portfolio().FinishSaves();
+        if (options.IsPrintingFrameStatistics) {
+            std::printf("%s\n", statistics.Summary().c_str());
+        }
     }
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
     return exitCode;
 }
 

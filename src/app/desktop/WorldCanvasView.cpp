@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "app/desktop/CanvasDrawing.h"
+#include "app/desktop/TextPainter.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -21,10 +22,12 @@ namespace {
 
 using CanvasDrawing::ToImColor;
 
+}  // namespace
+
 // A point of the canvas (canvas units, origin at its lower-left corner) on the window (origin top-left);
 // false when it is not in front of the camera.
-bool Project(const engine::Canvas& canvas, const engine::Camera& camera, float x, float y, float heightPixels,
-             ImVec2& out) {
+bool WorldCanvasView::Project(const engine::Canvas& canvas, const engine::Camera& camera, float x, float y,
+                              ImVec2& out) const {
     const engine::Rect root = canvas.RootRect();
     const engine::Vector3 local(x - root.Width * 0.5f, y - root.Height * 0.5f, 0.0f);
     const engine::Vector3 world = canvas.GetGameObject().GetTransform().TransformPoint(local);
@@ -32,14 +35,14 @@ bool Project(const engine::Canvas& canvas, const engine::Camera& camera, float x
     if (screen.z <= camera.NearClipPlane() || screen.z >= camera.FarClipPlane()) {
         return false;
     }
-    out = ImVec2(screen.x, heightPixels - screen.y);
+    out = ImVec2(static_cast<float>(_viewport.X) + screen.x,
+                 static_cast<float>(_viewport.Y + _viewport.Height) - screen.y);
     return true;
 }
 
-}  // namespace
-
 void WorldCanvasView::Draw(engine::Scene& scene, const engine::Camera& camera, ImDrawList& drawList,
-                           int heightPixels) {
+                           const GameViewport& viewport) {
+    _viewport = viewport;
     _canvases.clear();
     _ordered.clear();
     for (const auto& root : scene.Roots()) {
@@ -57,12 +60,12 @@ void WorldCanvasView::Draw(engine::Scene& scene, const engine::Camera& camera, I
     std::sort(_ordered.begin(), _ordered.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [depth, canvas] : _ordered) {
-        DrawWidget(canvas->GetGameObject(), *canvas, camera, drawList, static_cast<float>(heightPixels));
+        DrawWidget(canvas->GetGameObject(), *canvas, camera, drawList);
     }
 }
 
 void WorldCanvasView::DrawWidget(engine::GameObject& object, const engine::Canvas& canvas,
-                                 const engine::Camera& camera, ImDrawList& drawList, float heightPixels) {
+                                 const engine::Camera& camera, ImDrawList& drawList) {
     if (!CanvasDrawing::IsInTurnOf(object, canvas)) {
         return;
     }
@@ -81,10 +84,10 @@ void WorldCanvasView::DrawWidget(engine::GameObject& object, const engine::Canva
             image != nullptr && image->IsEnabled() && alpha > 0.0f && image->FillAmount() > 0.0f) {
             const float fillRight = left + units.Width * image->FillAmount();
             ImVec2 corners[4];
-            if (Project(canvas, camera, left, bottom, heightPixels, corners[0]) &&
-                Project(canvas, camera, fillRight, bottom, heightPixels, corners[1]) &&
-                Project(canvas, camera, fillRight, top, heightPixels, corners[2]) &&
-                Project(canvas, camera, left, top, heightPixels, corners[3])) {
+            if (Project(canvas, camera, left, bottom, corners[0]) &&
+                Project(canvas, camera, fillRight, bottom, corners[1]) &&
+                Project(canvas, camera, fillRight, top, corners[2]) &&
+                Project(canvas, camera, left, top, corners[3])) {
                 drawList.AddQuadFilled(corners[0], corners[1], corners[2], corners[3],
                                        ToImColor(image->Color(), alpha));
             }
@@ -95,29 +98,23 @@ void WorldCanvasView::DrawWidget(engine::GameObject& object, const engine::Canva
             ImVec2 high;
             ImVec2 west;
             ImVec2 east;
-            if (Project(canvas, camera, middleX, bottom, heightPixels, low) &&
-                Project(canvas, camera, middleX, top, heightPixels, high) &&
-                Project(canvas, camera, left, middleY, heightPixels, west) &&
-                Project(canvas, camera, right, middleY, heightPixels, east)) {
+            if (Project(canvas, camera, middleX, bottom, low) &&
+                Project(canvas, camera, middleX, top, high) && Project(canvas, camera, left, middleY, west) &&
+                Project(canvas, camera, right, middleY, east)) {
                 // Labels stay upright and readable from either side: the size follows the projected
                 // height of the rect, the position its projected middle.
                 const float rectPixels = std::hypot(high.x - low.x, high.y - low.y);
-                const float fontPixels = text->FontSize() * rectPixels / units.Height;
-                ImFont* font = ImGui::GetFont();
-                const ImVec2 origin =
-                    CanvasDrawing::LineOrigin(*text, *font, fontPixels, std::min(west.x, east.x),
-                                              std::max(west.x, east.x), west.y, east.y);
-                // A soft shadow keeps light text readable over a light sky.
-                const float offset = std::max(1.0f, fontPixels * 0.05f);
-                drawList.AddText(font, fontPixels, ImVec2(origin.x + offset, origin.y + offset),
-                                 ToImColor(engine::Color(0.0f, 0.0f, 0.0f, 0.6f), alpha),
-                                 text->PlainText().c_str());
-                CanvasDrawing::DrawRuns(drawList, *text, *font, fontPixels, origin, alpha);
+                const float scale = rectPixels / units.Height;
+                const float halfWidth = units.Width * scale * 0.5f;
+                const ImVec2 middle((west.x + east.x) * 0.5f, (west.y + east.y) * 0.5f);
+                _text.Draw(drawList, *text, ImVec2(middle.x - halfWidth, middle.y - rectPixels * 0.5f),
+                           ImVec2(middle.x + halfWidth, middle.y + rectPixels * 0.5f), scale, alpha,
+                           TextPainter::Edge::Outline);
             }
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) {
-        DrawWidget(*object.Child(i), canvas, camera, drawList, heightPixels);
+        DrawWidget(*object.Child(i), canvas, camera, drawList);
     }
 }
 

@@ -1,13 +1,15 @@
 #include "app/desktop/WorldView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <string>
+#include <string_view>
 
 #include "app/desktop/GlApi.h"
+#include "app/desktop/TrackScenery.h"
+#include "app/desktop/WorldShaders.h"
 #include "common/GameLayers.h"
-#include "engine/log/Log.h"
+#include "common/VehicleType.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -17,110 +19,129 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "world/ActiveCamera.h"
+#include "world/Location.h"
+#include "world/track/TrackOutline.h"
 
 namespace app {
 namespace {
 
-const engine::Vector3 LIGHT = engine::Vector3(0.3f, 0.85f, -0.4f).Normalized();
-constexpr float SKY[3] = {0.55f, 0.7f, 0.85f};
+using V = engine::Vector3;
 
-// World position to the camera's frame (rotation inverse applied on the CPU side as a matrix), then the
-// same perspective as Camera::WorldToScreenPoint, with a depth for the depth test. The shaders follow
-// GLSL_PREAMBLE (the desktop's or the browser's version line).
-constexpr const char* VERTEX_SHADER = R"(
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 color;
-uniform vec3 cameraPosition;
-uniform mat3 inverseRotation;
-uniform vec4 projection; // 1/(tanHalf*aspect), 1/tanHalf, near, far
-uniform vec3 hazeColor;
-out vec3 shade;
-void main() {
-    vec3 local = inverseRotation * (position - cameraPosition);
-    float n = projection.z;
-    float f = projection.w;
-    gl_Position = vec4(local.x * projection.x, local.y * projection.y,
-                       local.z * (f + n) / (f - n) - 2.0 * f * n / (f - n), local.z);
-    float haze = min(local.z / 400.0, 0.6);
-    shade = mix(color, hazeColor, max(haze, 0.0));
-}
-)";
+// Without a themed track (a test scene): a clear day.
+constexpr V DEFAULT_ZENITH{0.3f, 0.52f, 0.85f};
+constexpr V DEFAULT_HORIZON{0.78f, 0.86f, 0.94f};
+// How far the sun's view reaches above and below the track.
+constexpr float SHADOW_DEPTH = 250.0f;
 
-constexpr const char* FRAGMENT_SHADER = R"(
-in vec3 shade;
-out vec4 fragment;
-void main() { fragment = vec4(shade, 1.0); }
-)";
-
-engine::Vector3 ColorOf(const engine::GameObject& object) {
-    if (object.CompareTag("Vehicle")) {
-        return {0.95f, 0.55f, 0.1f};
+// Body paints by the colour word in the mesh name ("car_red"); an unknown name keeps the vehicle orange.
+V PaintOf(std::string_view mesh) {
+    struct Paint {
+        const char* Word;
+        V Color;
+    };
+    static constexpr Paint PAINTS[] = {
+        {"orange", {0.96f, 0.5f, 0.08f}}, {"lime", {0.52f, 0.84f, 0.16f}},   {"sand", {0.86f, 0.72f, 0.45f}},
+        {"red", {0.86f, 0.12f, 0.1f}},    {"blue", {0.12f, 0.36f, 0.88f}},   {"white", {0.93f, 0.93f, 0.93f}},
+        {"black", {0.1f, 0.1f, 0.12f}},   {"yellow", {0.97f, 0.82f, 0.08f}}, {"silver", {0.7f, 0.73f, 0.77f}},
+        {"teal", {0.05f, 0.62f, 0.62f}},  {"green", {0.12f, 0.52f, 0.22f}},  {"grey", {0.46f, 0.48f, 0.5f}},
+        {"navy", {0.1f, 0.16f, 0.42f}},
+    };
+    for (const Paint& paint : PAINTS) {
+        if (mesh.find(paint.Word) != std::string_view::npos) {
+            return paint.Color;
+        }
     }
+    return {0.96f, 0.5f, 0.08f};
+}
+
+V ColorOf(const engine::GameObject& object) {
     if (object.Layer() == zrv::GameLayers::TERRAIN) {
-        return {0.32f, 0.36f, 0.4f};
+        return {0.36f, 0.4f, 0.42f};
     }
     return {0.85f, 0.85f, 0.8f};
 }
 
-unsigned CompileShader(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    const char* parts[] = {GLSL_PREAMBLE, source};
-    glShaderSource(shader, 2, parts, nullptr);
-    glCompileShader(shader);
-    GLint isCompiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &isCompiled);
-    if (isCompiled != GL_TRUE) {
-        char message[512] = {};
-        glGetShaderInfoLog(shader, sizeof(message), nullptr, message);
-        engine::Log::Error("World shader does not compile: {}", message);
-        glDeleteShader(shader);
-        return 0;
+// Column-major 4 x 4: the sun's orthographic view of a sphere of `radius` round `centre`.
+void LightMatrix(const V& sun, const V& centre, float radius, float* m) {
+    const V forward = -sun;
+    const V hint = std::fabs(forward.y) > 0.95f ? V(0, 0, 1) : V(0, 1, 0);
+    const V right = V::Cross(hint, forward).Normalized();
+    const V up = V::Cross(forward, right);
+    const float rows[3][4] = {
+        {right.x / radius, right.y / radius, right.z / radius, -V::Dot(centre, right) / radius},
+        {up.x / radius, up.y / radius, up.z / radius, -V::Dot(centre, up) / radius},
+        {forward.x / SHADOW_DEPTH, forward.y / SHADOW_DEPTH, forward.z / SHADOW_DEPTH,
+         -V::Dot(centre, forward) / SHADOW_DEPTH},
+    };
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 3; ++row) {
+            m[column * 4 + row] = rows[row][column];
+        }
+        m[column * 4 + 3] = column == 3 ? 1.0f : 0.0f;
     }
-    return shader;
 }
 
-// Body paints by the colour word in the mesh name ("car_red"); an unknown name keeps the vehicle orange.
-engine::Vector3 PaintOf(const std::string& mesh) {
-    struct Paint {
-        const char* Word;
-        engine::Vector3 Color;
-    };
-    static const Paint PAINTS[] = {
-        {"orange", {0.95f, 0.55f, 0.1f}}, {"lime", {0.55f, 0.85f, 0.2f}},   {"sand", {0.85f, 0.75f, 0.5f}},
-        {"red", {0.85f, 0.15f, 0.12f}},   {"blue", {0.15f, 0.35f, 0.85f}},  {"white", {0.95f, 0.95f, 0.95f}},
-        {"black", {0.12f, 0.12f, 0.14f}}, {"yellow", {0.95f, 0.85f, 0.1f}}, {"silver", {0.72f, 0.74f, 0.78f}},
-        {"teal", {0.1f, 0.65f, 0.65f}},   {"green", {0.15f, 0.55f, 0.25f}}, {"grey", {0.5f, 0.5f, 0.52f}},
-        {"navy", {0.1f, 0.15f, 0.4f}},
-    };
-    for (const Paint& paint : PAINTS) {
-        if (mesh.find(paint.Word) != std::string::npos) {
-            return paint.Color;
+void SetVector(int location, const V& v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
+
+// The part of the ground the camera sees (where its corner rays meet the ground, at most MAX_SHADOW_REACH
+// away), as a centre and a radius, so the shadow map's texels go where they are seen; never wider than the
+// track's own circle.
+V ShadowFocus(const V& position, const V& right, const V& up, const V& forward, float fov, float aspect,
+              const V& trackCentre, float& radius) {
+    constexpr float MAX_SHADOW_REACH = 260.0f;
+    // Room round the seen ground for tall things outside it whose shadows fall inside.
+    constexpr float MARGIN = 18.0f;
+    const float tanHalf = std::tan(fov * 0.5f * engine::Quaternion::DEG_TO_RAD);
+    V low(1e9f, 0, 1e9f);
+    V high(-1e9f, 0, -1e9f);
+    for (const float sx : {-1.0f, 1.0f}) {
+        for (const float sy : {-1.0f, 1.0f}) {
+            const V ray = (forward + right * (sx * tanHalf * aspect) + up * (sy * tanHalf)).Normalized();
+            float t = MAX_SHADOW_REACH;
+            if (ray.y < -0.01f) {
+                t = std::min(t, (trackCentre.y - position.y) / ray.y);
+            }
+            const V hit = position + ray * t;
+            low = V(std::min(low.x, hit.x), 0, std::min(low.z, hit.z));
+            high = V(std::max(high.x, hit.x), 0, std::max(high.z, hit.z));
         }
     }
-    return {0.95f, 0.55f, 0.1f};
-}
-
-engine::Vector3 MaterialTint(const std::string& material, const engine::Vector3& paint) {
-    if (material.find("ghost") != std::string::npos) {
-        return paint * 0.35f + engine::Vector3(0.55f, 0.75f, 1.0f) * 0.65f;
+    const float seen = std::hypot(high.x - low.x, high.z - low.z) * 0.5f + MARGIN;
+    if (seen >= radius) {
+        return trackCentre;
     }
-    if (material.find("burnt") != std::string::npos) {
-        return {0.1f, 0.09f, 0.08f};
-    }
-    return paint;
+    radius = seen;
+    return V((low.x + high.x) * 0.5f, trackCentre.y, (low.z + high.z) * 0.5f);
 }
 
 }  // namespace
 
 WorldView::~WorldView() {
-    if (_vertexBuffer != 0) {
-        glDeleteBuffers(1, &_vertexBuffer);
+    auto drop = [](Buffer& b) {
+        if (b.Vertices != 0) {
+            glDeleteBuffers(1, &b.Vertices);
+        }
+        if (b.VertexArray != 0) {
+            glDeleteVertexArrays(1, &b.VertexArray);
+        }
+    };
+    drop(_moving);
+    drop(_particleBuffer);
+    for (StaticTrack& track : _tracks) {
+        drop(track.Flat);
+        drop(track.Standing);
     }
-    if (_vertexArray != 0) {
-        glDeleteVertexArrays(1, &_vertexArray);
+    if (_skyArray != 0) {
+        glDeleteVertexArrays(1, &_skyArray);
     }
-    if (_program != 0) {
-        glDeleteProgram(_program);
+    if (_shadowFramebuffer != 0) {
+        glDeleteFramebuffers(1, &_shadowFramebuffer);
+    }
+    if (_shadowTexture != 0) {
+        glDeleteTextures(1, &_shadowTexture);
     }
 }
 
@@ -137,54 +158,232 @@ engine::Camera* WorldView::FindActiveCamera(engine::Scene& scene) {
     return nullptr;
 }
 
-bool WorldView::EnsureProgram() {
-    if (_program != 0 || _isProgramFailed) {
-        return _program != 0;
+void WorldView::MakeBuffer(Buffer& buffer, bool isParticle) {
+    glGenVertexArrays(1, &buffer.VertexArray);
+    glGenBuffers(1, &buffer.Vertices);
+    glBindVertexArray(buffer.VertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.Vertices);
+    if (isParticle) {
+        const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(ParticleVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(ParticleVertex, Corner)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(ParticleVertex, Color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(ParticleVertex, Shape)));
+    } else {
+        const auto stride = static_cast<GLsizei>(sizeof(WorldVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(WorldVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(WorldVertex, Normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(WorldVertex, Color)));
     }
-    const unsigned vertex = CompileShader(GL_VERTEX_SHADER, VERTEX_SHADER);
-    const unsigned fragment = CompileShader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    if (vertex == 0 || fragment == 0) {
-        _isProgramFailed = true;
-        return false;
-    }
-    _program = glCreateProgram();
-    glAttachShader(_program, vertex);
-    glAttachShader(_program, fragment);
-    glLinkProgram(_program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint isLinked = GL_FALSE;
-    glGetProgramiv(_program, GL_LINK_STATUS, &isLinked);
-    if (isLinked != GL_TRUE) {
-        engine::Log::Error("World shader does not link");
-        glDeleteProgram(_program);
-        _program = 0;
-        _isProgramFailed = true;
-        return false;
-    }
-    _cameraUniform = glGetUniformLocation(_program, "cameraPosition");
-    _rotationUniform = glGetUniformLocation(_program, "inverseRotation");
-    _projectionUniform = glGetUniformLocation(_program, "projection");
-    _hazeUniform = glGetUniformLocation(_program, "hazeColor");
-
-    glGenVertexArrays(1, &_vertexArray);
-    glGenBuffers(1, &_vertexBuffer);
-    glBindVertexArray(_vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, Position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, Color)));
     glBindVertexArray(0);
+}
+
+bool WorldView::EnsureGl() {
+    if (_isGlReady || _isGlFailed) {
+        return _isGlReady;
+    }
+    const std::string project = WorldShaders::PROJECT;
+    auto compose = [&](const std::string& body) { return ShaderSource::Compose(_dialect, body.c_str()); };
+    if (!_lit.Build("world", compose(project + WorldShaders::LIT_VERTEX),
+                    compose(WorldShaders::LIT_FRAGMENT)) ||
+        !_shadow.Build("shadow", compose(WorldShaders::SHADOW_VERTEX),
+                       compose(WorldShaders::SHADOW_FRAGMENT)) ||
+        !_sky.Build("sky", compose(WorldShaders::SKY_VERTEX), compose(WorldShaders::SKY_FRAGMENT)) ||
+        !_particles.Build("particle", compose(project + WorldShaders::PARTICLE_VERTEX),
+                          compose(WorldShaders::PARTICLE_FRAGMENT))) {
+        _isGlFailed = true;
+        return false;
+    }
+    MakeBuffer(_moving, false);
+    MakeBuffer(_particleBuffer, true);
+    glGenVertexArrays(1, &_skyArray);
+
+    glGenTextures(1, &_shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &_shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool isComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!isComplete) {
+        glDeleteFramebuffers(1, &_shadowFramebuffer);
+        _shadowFramebuffer = 0;
+    }
+    _vertices.reserve(64 * 1024);
+    _isGlReady = true;
     return true;
 }
 
-void WorldView::Draw(engine::Scene& scene, const engine::Camera& camera, int widthPixels, int heightPixels) {
-    if (widthPixels <= 0 || heightPixels <= 0 || !EnsureProgram()) {
+const WorldView::StaticTrack& WorldView::TrackFor(const zrv::TrackOutline& outline) {
+    const void* key = &outline.Layout();
+    for (const StaticTrack& track : _tracks) {
+        if (track.Layout == key) {
+            return track;
+        }
+    }
+    const engine::GameObject& root = outline.GetGameObject();
+    const zrv::Location* location = root.GetComponent<zrv::Location>();
+    const TrackTheme& theme = TrackTheme::For(
+        location != nullptr && !location->LocationName.empty() ? location->LocationName : root.Name(),
+        location != nullptr ? zrv::ToString(location->VehicleType) : "");
+    const Affine pose = Affine::Of(root.GetTransform());
+    TrackScenery::Shape shape{&outline.Layout(), outline.BarrierHeight(), outline.BarrierThickness(), {}};
+    if (location != nullptr) {
+        for (const engine::Camera* camera : location->Cameras) {
+            const engine::GameObject* parent = camera->GetGameObject().Parent();
+            // The chase camera rides with the cars; only the fixed ones need room.
+            if (parent == nullptr || parent->GetComponent<zrv::ActiveCamera>() == nullptr) {
+                shape.Cameras.push_back(root.GetTransform().InverseTransformPoint(
+                    camera->GetGameObject().GetTransform().Position()));
+            }
+        }
+    }
+    _scratch.clear();
+    _scratchStanding.clear();
+    TrackScenery::Build(shape, pose, theme, _scratch, _scratchStanding);
+    StaticTrack track;
+    track.Layout = key;
+    track.Theme = &theme;
+    const zrv::TrackLayout& layout = outline.Layout();
+    const V low = layout.BoundsMin - V(TrackScenery::GROUND_MARGIN, 0, TrackScenery::GROUND_MARGIN);
+    const V high = layout.BoundsMax + V(TrackScenery::GROUND_MARGIN, 0, TrackScenery::GROUND_MARGIN);
+    track.Centre = pose.Point((low + high) * 0.5f);
+    track.Radius = std::hypot(high.x - low.x, high.z - low.z) * 0.5f;
+    auto upload = [this](Buffer& buffer, std::vector<WorldVertex>& vertices) {
+        MakeBuffer(buffer, false);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.Vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(WorldVertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        buffer.Count = static_cast<int>(vertices.size());
+        vertices.clear();
+        vertices.shrink_to_fit();
+    };
+    upload(track.Flat, _scratch);
+    upload(track.Standing, _scratchStanding);
+    _tracks.push_back(track);
+    return _tracks.back();
+}
+
+VehicleModels::Palette WorldView::PaletteFor(const std::string& mesh, const std::string& material) const {
+    const V paint = PaintOf(mesh);
+    const float brightness = (paint.x + paint.y + paint.z) / 3.0f;
+    VehicleModels::Palette palette{};
+    V colors[VehicleModels::SlotCount];
+    float glow[VehicleModels::SlotCount] = {};
+    colors[VehicleModels::Paint] = paint;
+    colors[VehicleModels::PaintDark] = paint * 0.62f;
+    colors[VehicleModels::Trim] = {0.13f, 0.13f, 0.15f};
+    colors[VehicleModels::Glass] = {0.28f, 0.42f, 0.55f};
+    glow[VehicleModels::Glass] = 0.15f;
+    colors[VehicleModels::HeadLight] = {1.0f, 0.96f, 0.82f};
+    glow[VehicleModels::HeadLight] = 1.0f;
+    colors[VehicleModels::TailLight] = {0.95f, 0.1f, 0.08f};
+    glow[VehicleModels::TailLight] = 0.85f;
+    colors[VehicleModels::Chrome] = {0.78f, 0.8f, 0.84f};
+    colors[VehicleModels::Stripe] = brightness > 0.55f ? V(0.1f, 0.1f, 0.12f) : V(0.96f, 0.96f, 0.96f);
+    colors[VehicleModels::Seat] = {0.22f, 0.16f, 0.13f};
+    colors[VehicleModels::Tyre] = {0.07f, 0.07f, 0.08f};
+    colors[VehicleModels::Rim] = {0.72f, 0.74f, 0.78f};
+    if (material.find("ghost") != std::string::npos) {
+        // Invulnerable after a rescue: the car shimmers pale blue.
+        const float pulse = 0.5f + 0.5f * std::sin(_time * 12.0f);
+        for (int i = 0; i < VehicleModels::SlotCount; ++i) {
+            colors[i] = colors[i] * 0.35f + V(0.55f, 0.85f, 1.0f) * 0.65f;
+            glow[i] = 0.3f + 0.45f * pulse;
+        }
+    } else if (material.find("burnt") != std::string::npos) {
+        // Destroyed: charred paint, dark glass, the lamps out.
+        for (int i = 0; i < VehicleModels::SlotCount; ++i) {
+            colors[i] = colors[i] * 0.12f + V(0.05f, 0.045f, 0.04f);
+            glow[i] = 0.0f;
+        }
+        colors[VehicleModels::PaintDark] = {0.35f, 0.12f, 0.04f};
+        glow[VehicleModels::PaintDark] = 0.35f;
+    }
+    for (int i = 0; i < VehicleModels::SlotCount; ++i) {
+        palette[static_cast<size_t>(i)] = PackColor(colors[i], glow[i]);
+    }
+    return palette;
+}
+
+void WorldView::AddRenderer(const engine::MeshRenderer& renderer) {
+    const engine::GameObject& object = renderer.GetGameObject();
+    const engine::MeshFilter* filter = object.GetComponent<engine::MeshFilter>();
+    const std::string& mesh = filter != nullptr ? filter->Mesh() : renderer.Material();
+    const Affine pose = Affine::Of(object.GetTransform());
+    if (mesh.find("tyre") != std::string::npos) {
+        const engine::WheelCollider* wheel = object.GetComponentInParent<engine::WheelCollider>();
+        const float radius = wheel != nullptr ? wheel->Radius() : 0.35f;
+        VehicleModels::Emit(_models.Wheel(VehicleModels::StyleOf(mesh), radius), pose,
+                            PaletteFor(mesh, renderer.Material()), _vertices);
         return;
     }
+    // A vehicle's body: its model sized by the body collider (drawn also while the collider is off, as it is
+    // during a rescue).
+    if (const engine::BoxCollider* box = object.GetComponent<engine::BoxCollider>();
+        box != nullptr && object.CompareTag("Vehicle")) {
+        VehicleModels::Emit(_models.Body(VehicleModels::StyleOf(mesh), box->Size()), pose,
+                            PaletteFor(mesh, renderer.Material()), _vertices);
+        return;
+    }
+    MeshBuilder builder(_vertices);
+    builder.SetFrame(pose);
+    builder.Box(renderer.BoundsCenter(), renderer.BoundsSize(), PackColor(PaintOf(mesh)));
+}
+
+void WorldView::AddBox(const engine::BoxCollider& box) {
+    const engine::GameObject& object = box.GetGameObject();
+    MeshBuilder builder(_vertices);
+    builder.SetFrame(Affine::Of(object.GetTransform()));
+    if (box.IsTrigger()) {
+        // A finish line away from a dressed track: a white stripe on the road.
+        builder.Box(V(box.Center().x, 0.03f, box.Center().z), V(box.Size().x, 0.04f, box.Size().z),
+                    PackColor(V(0.97f, 0.97f, 0.97f)));
+        return;
+    }
+    builder.Box(box.Center(), box.Size(), PackColor(ColorOf(object)));
+}
+
+void WorldView::AddMesh(const engine::MeshCollider& mesh) {
+    const engine::GameObject& object = mesh.GetGameObject();
+    MeshBuilder builder(_vertices);
+    builder.SetFrame(Affine::Of(object.GetTransform()));
+    const uint32_t color = PackColor(ColorOf(object));
+    const std::vector<V>& points = mesh.Vertices();
+    const std::vector<int>& indices = mesh.Triangles();
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        builder.Triangle(points[static_cast<size_t>(indices[i])], points[static_cast<size_t>(indices[i + 1])],
+                         points[static_cast<size_t>(indices[i + 2])], color);
+    }
+}
+
+void WorldView::CollectMoving(engine::Scene& scene) {
     _vertices.clear();
     _meshes.clear();
     _boxes.clear();
@@ -194,130 +393,188 @@ void WorldView::Draw(engine::Scene& scene, const engine::Camera& camera, int wid
         root->GetComponentsInChildren(_boxes);
         root->GetComponentsInChildren(_renderers);
     }
+    // A dressed track draws its own ground, barriers and finish line.
+    auto isDressed = [](const engine::GameObject& object) {
+        return object.GetComponentInParent<zrv::TrackOutline>() != nullptr;
+    };
     for (const engine::MeshCollider* mesh : _meshes) {
-        if (mesh->IsEnabled()) {
+        if (mesh->IsEnabled() && !isDressed(mesh->GetGameObject())) {
             AddMesh(*mesh);
         }
     }
     for (const engine::BoxCollider* box : _boxes) {
-        if (box->IsEnabled()) {
+        const engine::GameObject& object = box->GetGameObject();
+        if (box->IsEnabled() && object.GetComponent<engine::MeshRenderer>() == nullptr &&
+            !isDressed(object)) {
             AddBox(*box);
         }
     }
     for (const engine::MeshRenderer* renderer : _renderers) {
-        if (renderer->IsEnabled() && renderer->GetGameObject().IsActiveInHierarchy() &&
-            renderer->GetGameObject().GetComponent<engine::BoxCollider>() == nullptr) {
+        if (renderer->IsEnabled() && renderer->GetGameObject().IsActiveInHierarchy()) {
             AddRenderer(*renderer);
         }
     }
-    if (_vertices.empty()) {
+}
+
+void WorldView::DrawShadows(const StaticTrack& track, const float* lightMatrix) {
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
+    glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(_shadow.Id());
+    glUniformMatrix4fv(_shadow.Uniform("lightMatrix"), 1, GL_FALSE, lightMatrix);
+    // Only what stands up casts shadows: the flat ground would only fill the map.
+    glBindVertexArray(track.Standing.VertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, track.Standing.Count);
+    if (_moving.Count > 0) {
+        glBindVertexArray(_moving.VertexArray);
+        glDrawArrays(GL_TRIANGLES, 0, _moving.Count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void WorldView::Draw(engine::Scene& scene, const engine::Camera& camera, int x0, int y0, int widthPixels,
+                     int heightPixels, float dt) {
+    if (widthPixels <= 0 || heightPixels <= 0 || !EnsureGl()) {
         return;
     }
-
+    _time += dt;
     const engine::Transform& transform = camera.GetGameObject().GetTransform();
-    const engine::Vector3 position = transform.Position();
-    const engine::Quaternion inverse = transform.Rotation().Inverse();
-    // Columns of the inverse rotation: where the world axes land in the camera's frame.
-    const engine::Vector3 x = inverse * engine::Vector3(1.0f, 0.0f, 0.0f);
-    const engine::Vector3 y = inverse * engine::Vector3(0.0f, 1.0f, 0.0f);
-    const engine::Vector3 z = inverse * engine::Vector3(0.0f, 0.0f, 1.0f);
-    const float rotation[9] = {x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
-    const float tanHalf = std::tan(camera.FieldOfView() * 0.5f * engine::Quaternion::DEG_TO_RAD);
-    const float aspect = static_cast<float>(widthPixels) / static_cast<float>(heightPixels);
+    const V position = transform.Position();
+    const engine::Quaternion rotation = transform.Rotation();
+    const V right = rotation * V(1, 0, 0);
+    const V up = rotation * V(0, 1, 0);
+    const V forward = rotation * V(0, 0, 1);
 
-    glViewport(0, 0, widthPixels, heightPixels);
+    // The shown tracks (built on first sight); the first sets the light, sky and fog.
+    _outlines.clear();
+    for (const auto& root : scene.Roots()) {
+        root->GetComponentsInChildren(_outlines);
+    }
+    const StaticTrack* shown[4] = {};
+    int shownCount = 0;
+    for (const zrv::TrackOutline* outline : _outlines) {
+        if (outline->IsActiveAndEnabled() && shownCount < 4) {
+            shown[shownCount++] = &TrackFor(*outline);
+        }
+    }
+    const TrackTheme* theme = shownCount > 0 ? shown[0]->Theme : nullptr;
+    const V sun = theme != nullptr ? theme->SunDirection : V(0.3f, 0.85f, -0.4f).Normalized();
+    const V sunColor = theme != nullptr ? theme->SunColor : V(1, 1, 1);
+    const V zenith = theme != nullptr ? theme->SkyZenith : DEFAULT_ZENITH;
+    const V horizon = theme != nullptr ? theme->SkyHorizon : DEFAULT_HORIZON;
+    const float ambient = theme != nullptr ? theme->Ambient : 0.45f;
+    const float fogDensity = theme != nullptr ? theme->FogDensity : 0.0035f;
+
+    CollectMoving(scene);
+    _effects.Update(scene, dt, right, up);
+
+    glBindBuffer(GL_ARRAY_BUFFER, _moving.Vertices);
+    // Orphan and refill: the geometry moves every frame.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(WorldVertex)),
+                 _vertices.data(), GL_STREAM_DRAW);
+    _moving.Count = static_cast<int>(_vertices.size());
+
+    float lightMatrix[16] = {};
+    const bool hasShadow = shownCount > 0 && _shadowFramebuffer != 0;
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(_program);
-    glUniform3f(_cameraUniform, position.x, position.y, position.z);
-    glUniformMatrix3fv(_rotationUniform, 1, GL_FALSE, rotation);
-    glUniform4f(_projectionUniform, 1.0f / (tanHalf * aspect), 1.0f / tanHalf, camera.NearClipPlane(),
+    if (hasShadow) {
+        float radius = shown[0]->Radius;
+        const V centre = ShadowFocus(position, right, up, forward, camera.FieldOfView(),
+                                     static_cast<float>(widthPixels) / static_cast<float>(heightPixels),
+                                     shown[0]->Centre, radius);
+        LightMatrix(sun, centre, radius, lightMatrix);
+        DrawShadows(*shown[0], lightMatrix);
+    }
+    glViewport(x0, y0, widthPixels, heightPixels);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, widthPixels, heightPixels);
+
+    const float tanHalf = std::tan(camera.FieldOfView() * 0.5f * engine::Quaternion::DEG_TO_RAD);
+    const float aspect = static_cast<float>(widthPixels) / static_cast<float>(heightPixels);
+    const engine::Quaternion inverse = rotation.Inverse();
+    const V ix = inverse * V(1, 0, 0);
+    const V iy = inverse * V(0, 1, 0);
+    const V iz = inverse * V(0, 0, 1);
+    const float inverseRotation[9] = {ix.x, ix.y, ix.z, iy.x, iy.y, iy.z, iz.x, iz.y, iz.z};
+
+    glUseProgram(_lit.Id());
+    SetVector(_lit.Uniform("cameraPosition"), position);
+    glUniformMatrix3fv(_lit.Uniform("inverseRotation"), 1, GL_FALSE, inverseRotation);
+    glUniform4f(_lit.Uniform("projection"), 1.0f / (tanHalf * aspect), 1.0f / tanHalf, camera.NearClipPlane(),
                 camera.FarClipPlane());
-    glUniform3f(_hazeUniform, SKY[0], SKY[1], SKY[2]);
-    glBindVertexArray(_vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    // Orphan and refill: the geometry moves every frame.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
-                 _vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    glUniformMatrix4fv(_lit.Uniform("lightMatrix"), 1, GL_FALSE, lightMatrix);
+    SetVector(_lit.Uniform("sunDirection"), sun);
+    SetVector(_lit.Uniform("sunColor"), sunColor * ((1.0f - ambient) * 1.15f));
+    SetVector(_lit.Uniform("skyAmbient"), (zenith * 0.45f + V(0.55f, 0.55f, 0.55f)) * ambient);
+    SetVector(_lit.Uniform("groundAmbient"), (horizon * 0.3f + V(0.35f, 0.33f, 0.3f)) * ambient);
+    SetVector(_lit.Uniform("fogColor"), horizon);
+    glUniform1f(_lit.Uniform("fogDensity"), fogDensity);
+    glUniform1f(_lit.Uniform("hasShadow"), hasShadow ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glUniform1i(_lit.Uniform("shadowMap"), 0);
+    // Near things first, so the depth test spares the ground the pixels they cover.
+    if (_moving.Count > 0) {
+        glBindVertexArray(_moving.VertexArray);
+        glDrawArrays(GL_TRIANGLES, 0, _moving.Count);
+    }
+    for (int i = 0; i < shownCount; ++i) {
+        for (const Buffer* mesh : {&shown[i]->Standing, &shown[i]->Flat}) {
+            glBindVertexArray(mesh->VertexArray);
+            glDrawArrays(GL_TRIANGLES, 0, mesh->Count);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    // The sky last, behind everything: only the pixels nothing covers are shaded.
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(_sky.Id());
+    const float cameraRotation[9] = {right.x, right.y,   right.z,   up.x,     up.y,
+                                     up.z,    forward.x, forward.y, forward.z};
+    glUniformMatrix3fv(_sky.Uniform("cameraRotation"), 1, GL_FALSE, cameraRotation);
+    glUniform2f(_sky.Uniform("tanHalf"), tanHalf * aspect, tanHalf);
+    SetVector(_sky.Uniform("zenith"), zenith);
+    SetVector(_sky.Uniform("horizon"), horizon);
+    SetVector(_sky.Uniform("sunDirection"), sun);
+    SetVector(_sky.Uniform("sunColor"), sunColor);
+    glBindVertexArray(_skyArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+
+    // Effects over the scene, in front of what they are in front of, never hiding each other.
+    const std::vector<ParticleVertex>& particles = _effects.Vertices();
+    if (!particles.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer.Vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleVertex)),
+                     particles.data(), GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(_particles.Id());
+        SetVector(_particles.Uniform("cameraPosition"), position);
+        glUniformMatrix3fv(_particles.Uniform("inverseRotation"), 1, GL_FALSE, inverseRotation);
+        glUniform4f(_particles.Uniform("projection"), 1.0f / (tanHalf * aspect), 1.0f / tanHalf,
+                    camera.NearClipPlane(), camera.FarClipPlane());
+        glUniform1f(_particles.Uniform("fogDensity"), fogDensity);
+        SetVector(_particles.Uniform("fogColor"), horizon);
+        glBindVertexArray(_particleBuffer.VertexArray);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particles.size()));
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
-}
-
-void WorldView::AddTriangle(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c,
-                            const engine::Vector3& baseColor) {
-    const engine::Vector3 normal = engine::Vector3::Cross(b - a, c - a).Normalized();
-    const float light = 0.45f + 0.55f * std::fabs(engine::Vector3::Dot(normal, LIGHT));
-    const engine::Vector3 lit = baseColor * light;
-    for (const engine::Vector3* corner : {&a, &b, &c}) {
-        _vertices.push_back(Vertex{{corner->x, corner->y, corner->z}, {lit.x, lit.y, lit.z}});
-    }
-}
-
-void WorldView::AddMesh(const engine::MeshCollider& mesh) {
-    const engine::GameObject& object = mesh.GetGameObject();
-    const engine::Transform& transform = object.GetTransform();
-    const engine::Vector3 color = ColorOf(object);
-    const std::vector<engine::Vector3>& vertices = mesh.Vertices();
-    const std::vector<int>& indices = mesh.Triangles();
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        AddTriangle(transform.TransformPoint(vertices[static_cast<size_t>(indices[i])]),
-                    transform.TransformPoint(vertices[static_cast<size_t>(indices[i + 1])]),
-                    transform.TransformPoint(vertices[static_cast<size_t>(indices[i + 2])]), color);
-    }
-}
-
-void WorldView::AddBox(const engine::BoxCollider& box) {
-    const engine::GameObject& object = box.GetGameObject();
-    if (box.IsTrigger()) {
-        // A finish line: a white stripe on the road rather than the trigger's volume.
-        const engine::Vector3 size(box.Size().x, 0.04f, box.Size().z);
-        AddCuboid(object.GetTransform(), engine::Vector3(box.Center().x, 0.02f, box.Center().z), size,
-                  {0.97f, 0.97f, 0.97f});
-        return;
-    }
-    engine::Vector3 color = ColorOf(object);
-    // A drawn body (a vehicle's) shows its paint and material on its collider's box.
-    if (const engine::MeshRenderer* renderer = object.GetComponent<engine::MeshRenderer>()) {
-        const engine::MeshFilter* filter = object.GetComponent<engine::MeshFilter>();
-        color = MaterialTint(renderer->Material(), filter != nullptr ? PaintOf(filter->Mesh()) : color);
-    }
-    AddCuboid(object.GetTransform(), box.Center(), box.Size(), color);
-}
-
-void WorldView::AddRenderer(const engine::MeshRenderer& renderer) {
-    const engine::GameObject& object = renderer.GetGameObject();
-    const engine::MeshFilter* filter = object.GetComponent<engine::MeshFilter>();
-    const std::string& mesh = filter != nullptr ? filter->Mesh() : renderer.Material();
-    if (mesh.find("tyre") != std::string::npos) {
-        const engine::WheelCollider* wheel = object.GetComponentInParent<engine::WheelCollider>();
-        const float diameter = wheel != nullptr ? wheel->Radius() * 2.0f : 0.7f;
-        AddCuboid(object.GetTransform(), engine::Vector3::Zero(), engine::Vector3(0.3f, diameter, diameter),
-                  MaterialTint(renderer.Material(), {0.08f, 0.08f, 0.09f}));
-        return;
-    }
-    AddCuboid(object.GetTransform(), renderer.BoundsCenter(), renderer.BoundsSize(),
-              MaterialTint(renderer.Material(), PaintOf(mesh)));
-}
-
-void WorldView::AddCuboid(const engine::Transform& transform, const engine::Vector3& center,
-                          const engine::Vector3& size, const engine::Vector3& color) {
-    const engine::Vector3 half = size * 0.5f;
-    engine::Vector3 corner[8];
-    for (int i = 0; i < 8; ++i) {
-        const engine::Vector3 local(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
-                                    i & 4 ? half.z : -half.z);
-        corner[i] = transform.TransformPoint(center + local);
-    }
-    static const int FACES[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                    {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-    for (const auto& f : FACES) {
-        AddTriangle(corner[f[0]], corner[f[1]], corner[f[2]], color);
-        AddTriangle(corner[f[0]], corner[f[2]], corner[f[3]], color);
-    }
 }
 
 }  // namespace app

@@ -1,19 +1,43 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "engine/EngineFwd.h"
+#include "app/desktop/GlProgram.h"
+#include "app/desktop/MeshBuilder.h"
+#include "app/desktop/ShaderSource.h"
+#include "app/desktop/TrackTheme.h"
+#include "app/desktop/VehicleModels.h"
+#include "app/desktop/WorldEffects.h"
 #include "engine/math/Vector3.h"
+
+namespace engine {
+class BoxCollider;
+class Camera;
+class MeshCollider;
+class MeshRenderer;
+class Scene;
+}  // namespace engine
+
+namespace zrv {
+class TrackOutline;
+}
 
 namespace app {
 
-// Draws the world as the active camera sees it with OpenGL 3.3 and a depth buffer: static meshes
-// (ground, barriers), box bodies, vehicles by their drawn bounds (paint by mesh name, tyres on their wheels)
-// and finish lines as stripes, flat-shaded with a little distance haze. The vertex buffer and the GL objects
-// are kept between frames; needs a current context.
+// Draws the world as the active camera sees it with OpenGL 3.3 and a depth buffer: a sky with the sun,
+// each shown track dressed in its theme (TrackScenery, built once per track shape and kept in a buffer), the
+// vehicles as their low-poly models (VehicleModels) in their paint and material with wheels that steer and
+// spin, any other bodies and meshes as plain shapes, and the particle effects (WorldEffects). Sunlight with
+// a shadow map, sky light and distance fog; the theme of the shown track sets the colours. Buffers and GL
+// objects are kept between frames; needs a current context.
 class WorldView {
   public:
-    WorldView() = default;
+    // Side of the sun's shadow map, in texels.
+    static constexpr int SHADOW_MAP_SIZE = 1536;
+
+    explicit WorldView(ShaderSource::Dialect dialect = ShaderSource::Dialect::DesktopGl33)
+        : _dialect(dialect) {}
     ~WorldView();
     WorldView(const WorldView&) = delete;
     WorldView& operator=(const WorldView&) = delete;
@@ -21,37 +45,67 @@ class WorldView {
     // The first camera that is enabled on an active object, or null.
     engine::Camera* FindActiveCamera(engine::Scene& scene);
 
-    // Draws into the current framebuffer (whose depth buffer the caller has cleared).
-    void Draw(engine::Scene& scene, const engine::Camera& camera, int widthPixels, int heightPixels);
+    // Draws into the current framebuffer (whose depth buffer the caller has cleared), into the viewport at
+    // (x, y) from the bottom-left corner; effects move on by `dt` game seconds.
+    void Draw(engine::Scene& scene, const engine::Camera& camera, int x, int y, int widthPixels,
+              int heightPixels, float dt);
+
+    // What the last frame drew (tests): vertices of moving things, live particles, tracks built so far.
+    size_t DynamicVertexCount() const { return _vertices.size(); }
+    size_t ParticleVertexCount() const { return _effects.Vertices().size(); }
+    size_t BuiltTrackCount() const { return _tracks.size(); }
 
   private:
-    struct Vertex {
-        float Position[3];
-        float Color[3];
+    struct Buffer {
+        unsigned VertexArray = 0;
+        unsigned Vertices = 0;
+        int Count = 0;
+    };
+    struct StaticTrack {
+        const void* Layout = nullptr;
+        // Lying flat (only receives shadows) and standing up (casts them too).
+        Buffer Flat;
+        Buffer Standing;
+        const TrackTheme* Theme = nullptr;
+        engine::Vector3 Centre;
+        float Radius = 100.0f;
     };
 
-    [[nodiscard]] bool EnsureProgram();
-    void AddTriangle(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c,
-                     const engine::Vector3& baseColor);
-    void AddMesh(const engine::MeshCollider& mesh);
-    void AddBox(const engine::BoxCollider& box);
+    [[nodiscard]] bool EnsureGl();
+    void MakeBuffer(Buffer& buffer, bool isParticle);
+    const StaticTrack& TrackFor(const zrv::TrackOutline& outline);
+    void CollectMoving(engine::Scene& scene);
     void AddRenderer(const engine::MeshRenderer& renderer);
-    void AddCuboid(const engine::Transform& transform, const engine::Vector3& center,
-                   const engine::Vector3& size, const engine::Vector3& color);
+    void AddBox(const engine::BoxCollider& box);
+    void AddMesh(const engine::MeshCollider& mesh);
+    VehicleModels::Palette PaletteFor(const std::string& mesh, const std::string& material) const;
+    void DrawShadows(const StaticTrack& track, const float* lightMatrix);
 
-    std::vector<Vertex> _vertices;
+    ShaderSource::Dialect _dialect;
+    GlProgram _lit;
+    GlProgram _shadow;
+    GlProgram _sky;
+    GlProgram _particles;
+    Buffer _moving;
+    Buffer _particleBuffer;
+    unsigned _skyArray = 0;
+    unsigned _shadowFramebuffer = 0;
+    unsigned _shadowTexture = 0;
+    bool _isGlFailed = false;
+    bool _isGlReady = false;
+
+    std::vector<StaticTrack> _tracks;
+    std::vector<WorldVertex> _vertices;
+    std::vector<WorldVertex> _scratch;
+    std::vector<WorldVertex> _scratchStanding;
+    VehicleModels _models;
+    WorldEffects _effects;
     std::vector<engine::MeshCollider*> _meshes;
     std::vector<engine::BoxCollider*> _boxes;
     std::vector<engine::MeshRenderer*> _renderers;
     std::vector<engine::Camera*> _cameras;
-    unsigned _program = 0;
-    unsigned _vertexArray = 0;
-    unsigned _vertexBuffer = 0;
-    int _cameraUniform = -1;
-    int _rotationUniform = -1;
-    int _projectionUniform = -1;
-    int _hazeUniform = -1;
-    bool _isProgramFailed = false;
+    std::vector<zrv::TrackOutline*> _outlines;
+    float _time = 0.0f;
 };
 
 }  // namespace app

@@ -15,6 +15,9 @@
 namespace app {
 namespace {
 
+// How long the window shows the loading screen at the least.
+constexpr float DESKTOP_LOADING_SECONDS = 1.5f;
+
 // A finite number of at least 0; the message names what was given.
 const CLI::Validator NOT_NEGATIVE(
     [](std::string& input) -> std::string {
@@ -67,8 +70,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
             ->expected(0, 1)
             ->default_str("basic")
             ->check(CLI::IsMember({"basic"}));
-    cli.add_option("--location", options.Location, "Headless: start on this track (its name in the balance)");
-    cli.add_option("--cars-level", options.CarsLevel, "Headless: the start track's cars level")
+    cli.add_option("--location", options.Location, "Start on this track (its name in the balance)");
+    cli.add_option("--cars-level", options.CarsLevel, "The start track's cars level")
         ->check(CLI::Range(1, 1000));
     CLI::Option* pauseAt =
         cli.add_option("--pause-at", options.PauseAtMinutes,
@@ -90,6 +93,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, HeadlessOptions& opti
     cli.add_option("--screenshot", options.ScreenshotPath,
                    "Window: write the last frame as a PNG to this file (after --minutes, or when the window "
                    "is closed)");
+    cli.add_option("--width", options.WindowWidth, "Window: the window's width in pixels (default 540)")
+        ->check(CLI::Range(200, 8192));
+    cli.add_option("--height", options.WindowHeight, "Window: the window's height in pixels (default 960)")
+        ->check(CLI::Range(200, 8192));
+    cli.add_flag("--frame-stats", options.IsPrintingFrameStatistics,
+                 "Window: print the frames' work time, the frame rate and the CPU used when the run ends");
+    cli.add_option("--camera", options.Camera, "Window: start on this camera of the track (1 = its first)")
+        ->check(CLI::Range(1, 9));
+    cli.add_option(
+           "--window", options.Window,
+           "Window: open this window or effect two seconds into the game (level-up, level-up-effect, "
+           "money-effect, booster, investment, investment-button, welcome-back, map, rate-us, settings, "
+           "cheats, video)")
+        ->check(CLI::IsMember({"level-up", "level-up-effect", "money-effect", "booster", "investment",
+                               "investment-button", "welcome-back", "map", "rate-us", "settings", "cheats",
+                               "video"}));
 
     try {
         cli.parse(argc, argv);
@@ -121,23 +140,30 @@ std::optional<std::string> InapplicableOption(const HeadlessOptions& options, Ru
         // Why it means nothing in the window.
         const char* InWindow;
     };
-    const std::array<Given, 6> headlessOnly = {{
+    const std::array<Given, 4> headlessOnly = {{
         {options.ReportPath.has_value(), "--report", "the window writes no report"},
         {options.ProgressionPath.has_value(), "--progression", "the window records no progression"},
         {options.IsAutoplay, "--autoplay", "in the window you are the player"},
-        {options.Location.has_value(), "--location", "the window starts where the save left off"},
-        {options.CarsLevel.has_value(), "--cars-level", "the window starts where the save left off"},
         {options.PauseAtMinutes.has_value() || options.PauseForSeconds.has_value(), "--pause-at/--pause-for",
          "minimise the window to send the game to the background"},
     }};
-    const std::array<Given, 7> runOnly = {{
+    // The window's own: its shape, the first view, a window opened for a screenshot, frame times.
+    const std::array<Given, 5> windowOnly = {{
+        {options.WindowWidth.has_value() || options.WindowHeight.has_value(), "--width/--height", ""},
+        {options.Camera.has_value(), "--camera", ""},
+        {options.Window.has_value(), "--window", ""},
+        {options.IsPrintingFrameStatistics, "--frame-stats", ""},
+        {options.ScreenshotPath.has_value(), "--screenshot", ""},
+    }};
+    const std::array<Given, 9> runOnly = {{
         {options.IsHeadless, "--headless", ""},
         {options.IsMinutesSet, "--minutes", ""},
         {options.Seed.has_value(), "--seed", ""},
         {options.AdsPolicy.has_value(), "--ads", ""},
         {options.IsNewGame, "--new-game", ""},
         {options.SheetsDirectory.has_value(), "--sheets", ""},
-        {options.ScreenshotPath.has_value(), "--screenshot", ""},
+        {options.Location.has_value(), "--location", ""},
+        {options.CarsLevel.has_value(), "--cars-level", ""},
     }};
     const auto firstGiven = [](std::span<const Given> list) -> const Given* {
         const auto it = std::find_if(list.begin(), list.end(), [](const Given& g) { return g.IsGiven; });
@@ -158,11 +184,17 @@ std::optional<std::string> InapplicableOption(const HeadlessOptions& options, Ru
                                                                   "(DISPLAY and WAYLAND_DISPLAY are unset)."
                                                                 : " (drop --headless).");
             }
+            if (const Given* given = firstGiven(windowOnly)) {
+                return std::string(given->Name) + " needs the window: a headless run draws nothing.";
+            }
             return std::nullopt;
         case RunMode::Notifications: {
             const Given* given = firstGiven(runOnly);
             if (given == nullptr) {
                 given = firstGiven(headlessOnly);
+            }
+            if (given == nullptr) {
+                given = firstGiven(windowOnly);
             }
             if (given != nullptr) {
                 return std::string(given->Name) +
@@ -178,6 +210,8 @@ std::optional<std::string> InapplicableOption(const HeadlessOptions& options, Ru
 zrv::GameLaunchOptions LaunchOptionsFor(const HeadlessOptions& options, bool isHeadless) {
     zrv::GameLaunchOptions launch;
     launch.IsHeadless = isHeadless;
+    // A player in the window gets a moment to read the loading screen.
+    launch.MinimumLoadingSeconds = isHeadless ? 0.0f : DESKTOP_LOADING_SECONDS;
     // The command line only accepts known policy names.
     if (options.AdsPolicy) {
         launch.AdsPolicy = engine::AdOutcomePolicyFromString(*options.AdsPolicy);

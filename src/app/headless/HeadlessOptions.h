@@ -15,6 +15,15 @@ struct HeadlessOptions {
     bool IsMinutesSet = false;
     // Desktop: the last frame is written here as a PNG before the game stops.
     std::optional<std::string> ScreenshotPath;
+    // Desktop: this window or effect is opened once the game runs (screenshots, layout work).
+    std::optional<std::string> Window;
+    // Desktop: the window's size in pixels (a phone held upright at half size when unset).
+    std::optional<int> WindowWidth;
+    std::optional<int> WindowHeight;
+    // Desktop: print how long frames took and the CPU used at the end of the run.
+    bool IsPrintingFrameStatistics = false;
+    // Desktop: the racing view starts on this camera of the track (1 = its first).
+    std::optional<int> Camera;
     std::optional<std::string> DataDirectory;
     // Plays on a fresh temporary data directory, removed when the game ends: the player's own save and
     // settings are never read or written.

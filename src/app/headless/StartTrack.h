@@ -10,8 +10,9 @@ class PortfolioManager;
 
 namespace app {
 
-// Puts the start track and cars level the options ask for (--location, --cars-level) into `portfolio`,
-// before the game starts; an exit code (2, with a message naming the tracks) for an unknown track.
+// Puts the track chosen with --location and the cars level of --cars-level into `portfolio` before the
+// game starts (the headless and the desktop game alike). Nothing when neither is given; exit code 2 with a
+// message naming the tracks for an unknown track.
 std::optional<int> ApplyStartTrack(const HeadlessOptions& options, zrv::PortfolioManager& portfolio);
 
 }  // namespace app

@@ -1,10 +1,11 @@
 # The browser build's executables, from the same front-end sources as the desktop and headless games:
-#   zorvane       the page's script and wasm, with the resources and the UI font packed beside them, written to
+#   zorvane       the page's script and wasm, with the resources and the UI fonts packed beside them, written to
 #                 ZRV_WEB_PAGE_DIR together with the page (web/index.html, web/page.js)
 #   zorvane-node  the headless game for node (--headless, --autoplay, --report), on the real file system
 set(ZRV_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page and its files are written")
 set(ZRV_WEB_SOURCE ${CMAKE_SOURCE_DIR}/web)
-set(ZRV_UI_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set(ZRV_UI_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(ZRV_UI_BOLD_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 
 file(GLOB ZRV_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/headless/*.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/desktop/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp)
@@ -35,7 +36,8 @@ target_link_options(zorvane PRIVATE ${ZRV_WEB_LINK_OPTIONS}
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
-    "SHELL:--preload-file ${ZRV_UI_FONT}@/fonts/DejaVuSans-Bold.ttf")
+    "SHELL:--preload-file ${ZRV_UI_FONT}@/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file ${ZRV_UI_BOLD_FONT}@/fonts/DejaVuSans-Bold.ttf")
 add_custom_target(zrv_web_page ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZRV_WEB_PAGE_DIR}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZRV_WEB_SOURCE}/index.html ${ZRV_WEB_SOURCE}/page.js

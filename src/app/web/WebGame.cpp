@@ -30,7 +30,8 @@ namespace {
 constexpr double MAX_FRAME_SECONDS = 0.1;
 // While the page is out of view the loop only lets the pause's save and the storage copy finish.
 constexpr int HIDDEN_FRAME_MS = 250;
-constexpr const char* UI_FONT = "/fonts/DejaVuSans-Bold.ttf";
+constexpr const char* UI_FONT = "/fonts/DejaVuSans.ttf";
+constexpr const char* UI_BOLD_FONT = "/fonts/DejaVuSans-Bold.ttf";
 
 }  // namespace
 
@@ -82,7 +83,7 @@ bool WebGame::Start() {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
-    FrontEnd::LoadFont(UI_FONT);
+    _fonts = UiFonts::Load(UI_FONT, UI_BOLD_FONT);
     ImGui_ImplSDL2_InitForOpenGL(_window, _context);
     ImGui_ImplOpenGL3_Init(GLSL_VERSION);
 
@@ -108,7 +109,7 @@ bool WebGame::Start() {
         });
     }
     _game->Start();
-    _frontEnd = std::make_unique<FrontEnd>(*_engine, *_game, _window);
+    _frontEnd = std::make_unique<FrontEnd>(*_engine, *_game, _window, _fonts);
 
     emscripten_set_visibilitychange_callback(
         this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* event, void* user) -> EM_BOOL {

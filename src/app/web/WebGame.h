@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/desktop/FrontEnd.h"
+#include "app/desktop/UiFonts.h"
 #include "app/headless/HeadlessOptions.h"
 #include "app/headless/MainSceneWatch.h"
 #include "app/web/FrameTimes.h"
@@ -54,6 +55,7 @@ class WebGame {
 
     HeadlessOptions _options;
     SDL_Window* _window = nullptr;
+    UiFonts _fonts;
     SDL_GLContext _context = nullptr;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<zrv::GameApplication> _game;

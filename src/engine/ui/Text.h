@@ -22,7 +22,7 @@ struct TextRun {
 // A text label. Its text may carry rich-text colour tags: <color=#RRGGBB>, <color=#RRGGBBAA> or a named
 // colour (white, black, red, green, blue, yellow, orange, grey), bare or quoted, closed by </color>; tags
 // nest. Anything else, including a malformed tag, is shown as written. The text is split into runs when it is
-// set, not when it is drawn.
+// set, not when it is drawn. The front end wraps and shrinks it to fit its rect (see TextLayout).
 class Text : public Component {
   public:
     const std::string& GetText() const { return _text; }
@@ -38,6 +38,9 @@ class Text : public Component {
     void SetFontSize(float size) { _fontSize = size > 0.0f ? size : _fontSize; }
     TextAlignment Alignment() const { return _alignment; }
     void SetAlignment(TextAlignment alignment) { _alignment = alignment; }
+    // Drawn in the bold weight of the font (titles, buttons, figures).
+    bool IsBold() const { return _isBold; }
+    void SetBold(bool isBold) { _isBold = isBold; }
 
     // Splits `text` into runs with `baseColor` where no tag applies.
     static std::vector<TextRun> ParseRichText(std::string_view text, const engine::Color& baseColor);
@@ -53,6 +56,7 @@ class Text : public Component {
     engine::Color _color = engine::Color::White();
     float _fontSize = 36.0f;
     TextAlignment _alignment = TextAlignment::Center;
+    bool _isBold = false;
 };
 
 }  // namespace engine

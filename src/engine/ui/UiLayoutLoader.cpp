@@ -369,14 +369,16 @@ class NodeBuilder {
             {"Center", TextAlignment::Center},
             {"Right", TextAlignment::Right}};
         TextAlignment alignment = label.Alignment();
-        if (!CheckKeys(widget, path, {"type", "text", "fontSize", "color", "alignment"}) ||
-            !ReadText(widget, "text", path, text) ||
+        bool isBold = label.IsBold();
+        if (!CheckKeys(widget, path, {"type", "text", "fontSize", "color", "alignment", "bold"}) ||
+            !ReadBool(widget, "bold", path, isBold) || !ReadText(widget, "text", path, text) ||
             !ReadNumber(widget, "fontSize", path, fontSize, 1.0f, 1000.0f) ||
             !ReadColor(widget, "color", path, color) ||
             !ReadEnum(widget, "alignment", path, ALIGNMENTS, "alignment", alignment)) {
             return false;
         }
         label.SetAlignment(alignment);
+        label.SetBold(isBold);
         label.SetColor(color);
         label.SetFontSize(fontSize);
         label.SetText(std::move(text));

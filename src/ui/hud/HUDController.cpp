@@ -304,12 +304,13 @@ void HUDController::OnCarsUpgraded(int level) {
 
 void HUDController::OnDurabilityUpgraded(int level) {
     SetDurabilityValue(_gameState->GetActualDurabilityValue());
-    // Durability is closed while it has caught up with the speed upgrade.
-    if (level < GameBalanceConfig::Main()->MaxDurabilityLevels &&
-        level < _upgrades->CurrentSpeedLevel().Value()) {
+    // Durability is closed while it has caught up with the speed upgrade; the label says which cap holds it.
+    const bool isAtMaximum = level >= GameBalanceConfig::Main()->MaxDurabilityLevels;
+    if (!isAtMaximum && level < _upgrades->CurrentSpeedLevel().Value()) {
         _addDurabilityButton->SetMaxedOut(false);
         _addDurabilityButton->SetPrice(_upgrades->CurrentDurabilityUpgradePrice());
     } else {
+        _addDurabilityButton->SetMaximizedLabel(isAtMaximum ? MAXIMUM_LABEL : HELD_BY_SPEED_LABEL);
         _addDurabilityButton->SetMaxedOut(true);
     }
     UpdateLocationProgress();

@@ -66,6 +66,9 @@ class HUDController : public engine::Component {
     // Period of the booster read-outs and of the experience booster's effect replay.
     static constexpr float BOOSTER_TIMERS_PERIOD_SECONDS = 1.0f;
     static constexpr float EXPERIENCE_EFFECT_PERIOD_SECONDS = 5.0f;
+    // The durability button's maximum label: at its own maximum level, or held at the speed level.
+    static constexpr const char* MAXIMUM_LABEL = "MAX";
+    static constexpr const char* HELD_BY_SPEED_LABEL = "= SPEED";
     // Cars levels at which the rotation gains the durability offer and loses the vehicles offer.
     static constexpr int DURABILITY_OFFER_CARS_LEVEL = 5;
     static constexpr int NO_VEHICLES_OFFER_CARS_LEVEL = 19;

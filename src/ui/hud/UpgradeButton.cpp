@@ -61,6 +61,12 @@ void UpgradeButton::SetLevelText(const std::string& text) {
     }
 }
 
+void UpgradeButton::SetMaximizedLabel(const std::string& text) {
+    if (_maximizedText != nullptr) {
+        _maximizedText->SetText(text);
+    }
+}
+
 void UpgradeButton::SetWarningLevel(WarningLevel level) {
     _warningLevel = level;
     if (_levelText == nullptr) {

@@ -47,6 +47,8 @@ class UpgradeButton : public engine::Component {
     engine::RectTransform* ButtonTransform() const;
 
     void SetLevelText(const std::string& text);
+    // What the maximum label says (the layout's text, or why the upgrade is closed).
+    void SetMaximizedLabel(const std::string& text);
     void SetWarningLevel(WarningLevel level);
     // "$" and the short form of the price (truncated toward zero).
     void SetPrice(float price);

@@ -1,5 +1,7 @@
 #include "app/desktop/WorldCanvasView.h"
 
+#include "app/desktop/TextPainter.h"
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -64,7 +66,7 @@ class WorldCanvasViewTest : public ::testing::Test {
         list.PushClipRectFullScreen();
         list.PushTextureID(ImGui::GetIO().Fonts->TexID);
         const int before = list.VtxBuffer.Size;
-        _view.Draw(_scene, *_camera, list, HEIGHT);
+        _view.Draw(_scene, *_camera, list, app::GameViewport{0, 0, WIDTH, HEIGHT});
         if (list.VtxBuffer.Size == before) {
             return false;
         }
@@ -83,7 +85,9 @@ class WorldCanvasViewTest : public ::testing::Test {
     engine::Canvas* _canvas = nullptr;
     engine::CanvasGroup* _group = nullptr;
     engine::Text* _text = nullptr;
-    app::WorldCanvasView _view;
+    // Without the game's fonts the painter measures and draws with ImGui's own.
+    app::TextPainter _painter{app::UiFonts{}};
+    app::WorldCanvasView _view{_painter};
 };
 
 TEST_F(WorldCanvasViewTest, ALabelAheadIsDrawnAroundItsProjectedPlaceAtItsProjectedSize) {

@@ -39,8 +39,14 @@ TEST(CommandLineTest, OptionsThatCannotApplyInTheModeAreRefused) {
         {{"--report", "r.json"}, RunMode::Window, "--report applies to headless runs only"},
         {{"--progression", "p.json"}, RunMode::Window, "--progression applies to headless runs only"},
         {{"--autoplay"}, RunMode::Window, "--autoplay applies to headless runs only"},
-        {{"--location", "Dunes"}, RunMode::Window, "--location applies"},
-        {{"--cars-level", "3"}, RunMode::Window, "--cars-level applies"},
+        {{"--location", "Harbour", "--cars-level", "12", "--camera", "2", "--window", "map"},
+         RunMode::Window,
+         ""},
+        {{"--width", "960", "--height", "540", "--frame-stats"}, RunMode::Window, ""},
+        {{"--camera", "2"}, RunMode::Headless, "--camera needs the window"},
+        {{"--width", "960"}, RunMode::HeadlessWithoutDisplay, "--width/--height needs the window"},
+        {{"--window", "map"}, RunMode::Headless, "--window needs the window"},
+        {{"--frame-stats"}, RunMode::Headless, "--frame-stats needs the window"},
         {{"--minutes", "9", "--pause-at", "1", "--pause-for", "60"},
          RunMode::Window,
          "--pause-at/--pause-for"},
@@ -54,6 +60,8 @@ TEST(CommandLineTest, OptionsThatCannotApplyInTheModeAreRefused) {
          "--minutes does not apply with --notifications"},
         {{"--notifications", "--report", "r.json"}, RunMode::Notifications, "--report does not apply"},
         {{"--notifications", "--new-game"}, RunMode::Notifications, "--new-game does not apply"},
+        {{"--notifications", "--location", "Dunes"}, RunMode::Notifications, "--location does not apply"},
+        {{"--notifications", "--camera", "2"}, RunMode::Notifications, "--camera does not apply"},
     };
     for (const Case& c : cases) {
         std::string line;

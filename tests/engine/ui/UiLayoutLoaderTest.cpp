@@ -30,7 +30,7 @@ constexpr const char* WINDOW = R"({
      "widgets": [{"type": "Image", "color": "#20304080", "sprite": "panel", "fillAmount": 0.75}],
      "children": [
        {"name": "Title", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 120]},
-        "widgets": [{"type": "Text", "text": "Level <color=yellow>up</color>", "fontSize": 64, "alignment": "Left"}]},
+        "widgets": [{"type": "Text", "text": "Level <color=yellow>up</color>", "fontSize": 64, "alignment": "Left", "bold": true}]},
        {"name": "Claim", "widgets": [{"type": "Image"}, {"type": "Button", "interactable": false}]},
        {"name": "Volume", "active": false, "widgets": [{"type": "Slider", "min": 0, "max": 10, "value": 4}]},
        {"name": "Confetti", "widgets": [{"type": "ParticleEffect", "effect": "confetti", "playOnEnable": true}]}
@@ -65,6 +65,7 @@ TEST(UiLayoutLoader, BuildsTheDescribedWidgetTree) {
     EXPECT_EQ(title.PlainText(), "Level up");
     EXPECT_EQ(title.FontSize(), 64.0f);
     EXPECT_EQ(title.Alignment(), engine::TextAlignment::Left);
+    EXPECT_TRUE(title.IsBold());
     EXPECT_EQ(engine::UiLayoutLoader::Find(root, "Panel/Title")
                   ->GetComponent<engine::RectTransform>()
                   ->CanvasRect(),
