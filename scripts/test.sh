@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 # Every include looks down the layer table (src/layers.txt); fails fast, before any build.
 python3 scripts/check_layers.py
+# Every C++ source follows .clang-format.
+scripts/check_format.sh
 export SDL_AUDIODRIVER=dummy
 # System libraries loaded by the window and sound tests keep a few allocations to process exit.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"

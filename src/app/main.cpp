@@ -1,3 +1,5 @@
 #include "app/headless/HeadlessMain.h"
 
-int main(int argc, char** argv) { return app::RunMain(argc, argv); }
+int main(int argc, char** argv) {
+    return app::RunMain(argc, argv);
+}

@@ -7,7 +7,6 @@
 #include "common/AttributionTokens.h"
 #include "common/Money.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "economy/IGameWindows.h"
 #include "economy/UpgradesManager.h"
@@ -35,6 +34,7 @@
 #include "world/IVehicleLocations.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
+#include "world/VehicleSignals.h"
 #include "world/VehiclesManager.h"
 
 namespace zrv {

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"
@@ -36,6 +35,7 @@
 #include "world/PlayerActionsController.h"
 #include "world/VehicleAI.h"
 #include "world/VehiclePoolsInstaller.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv {
 

@@ -1,12 +1,12 @@
 #include "game/LoadingScene.h"
 
-#include "game/DeviceServices.h"
-#include "game/LoadingScreenController.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "game/DeviceServices.h"
+#include "game/LoadingScreenController.h"
 
 namespace zrv {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "game/AnalyticsInitializer.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/AnalyticsInitializer.h"
 
 namespace zrv {
 

@@ -1,8 +1,8 @@
 #include "game/VehicleLocations.h"
 
+#include "engine/scene/GameObject.h"
 #include "portfolio/MapToken.h"
 #include "portfolio/PortfolioManager.h"
-#include "engine/scene/GameObject.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 

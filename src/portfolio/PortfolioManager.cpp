@@ -11,9 +11,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/BoundedFile.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/DirectoryLock.h"
-#include "engine/storage/BoundedFile.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Scheduler.h"
 
@@ -213,7 +213,8 @@ void PortfolioManager::RunSaveThread() {
 }
 
 void PortfolioManager::WriteOnSaveThread(const GameSaveData& snapshot,
-                                         std::chrono::steady_clock::time_point requestedAt, bool isBackupDue) {
+                                         std::chrono::steady_clock::time_point requestedAt,
+                                         bool isBackupDue) {
     engine::Log::Debug("Game is saving...");
     const std::string text = GameSave::Serialize(snapshot);
     if (const engine::Result<void> written = _dependencies.WriteFile(_saveFile, text); !written) {

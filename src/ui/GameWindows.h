@@ -23,7 +23,8 @@ class GameWindows final : public IGameWindows {
                           std::function<void()> onCloseWithoutRate) override;
     void HideRateUsWindow() override;
     void ShowGlobalMap() override;
-    void ShowSettingsWindow(std::function<void(bool)> onSoundsSwitched, std::function<void(bool)> onMusicSwitched,
+    void ShowSettingsWindow(std::function<void(bool)> onSoundsSwitched,
+                            std::function<void(bool)> onMusicSwitched,
                             std::function<void(bool)> onVibrationSwitched) override;
     void ShowWelcomeBackWindow(const Money& reward, std::chrono::duration<double> offlineTime,
                                std::function<void(bool)> onClosed) override;

@@ -1,7 +1,6 @@
 #include "world/Location.h"
 
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -9,6 +8,7 @@
 #include "engine/signals/SignalBus.h"
 #include "world/IVehicleGameServices.h"
 #include "world/Vehicle.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv {
 

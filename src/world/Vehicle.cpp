@@ -4,7 +4,6 @@
 
 #include "balance/GameBalanceConfig.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"
 #include "engine/physics/WheelCollider.h"
@@ -17,6 +16,7 @@
 #include "engine/time/Scheduler.h"
 #include "world/IVehicleAI.h"
 #include "world/IVehicleGameServices.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv {
 

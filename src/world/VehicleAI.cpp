@@ -239,9 +239,9 @@ void VehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
     }
     _onBecomeVulnerable = std::move(onBecomeVulnerable);
     _vulnerabilityRetry.Dispose();
-    _invulnerabilityTimer = _scheduler->After(
-        engine::Random::RangeInclusive(MIN_INVULNERABLE_SECONDS, MAX_INVULNERABLE_SECONDS),
-        [this] { TryBecomeVulnerable(); });
+    _invulnerabilityTimer =
+        _scheduler->After(engine::Random::RangeInclusive(MIN_INVULNERABLE_SECONDS, MAX_INVULNERABLE_SECONDS),
+                          [this] { TryBecomeVulnerable(); });
 }
 
 void VehicleAI::TryBecomeVulnerable() {

@@ -4,7 +4,6 @@
 
 #include "common/GameLayers.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
@@ -16,6 +15,7 @@
 #include "world/IVehicleAI.h"
 #include "world/IVehicleGameServices.h"
 #include "world/IVehicleLocations.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/BalanceTestSupport.h"
 #include "economy/UpgradesManager.h"
 #include "engine/log/Log.h"
+#include "support/BalanceTestSupport.h"
 
 namespace zrv {
 namespace {

@@ -10,8 +10,8 @@
 #include "balance/IUniqueItem.h"
 #include "balance/SheetField.h"
 #include "common/BoosterType.h"
-#include "common/VehicleType.h"
 #include "common/Money.h"
+#include "common/VehicleType.h"
 #include "engine/math/Vector2.h"
 
 namespace zrv {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
 #include "economy/GameController.h"
@@ -52,6 +51,7 @@
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/PlayerActionsController.h"
+#include "world/VehicleSignals.h"
 
 namespace {
 

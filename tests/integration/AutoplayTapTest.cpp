@@ -6,7 +6,6 @@
 #include "app/headless/AutoplayCounters.h"
 #include "app/headless/VehicleTapper.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "economy/GameController.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
@@ -18,6 +17,7 @@
 #include "support/RunningGame.h"
 #include "support/TempDirectory.h"
 #include "world/LocationsManager.h"
+#include "world/VehicleSignals.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "common/Money.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
@@ -17,6 +16,7 @@
 #include "support/TempDirectory.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
+#include "world/VehicleSignals.h"
 
 namespace {
 

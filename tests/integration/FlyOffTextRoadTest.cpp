@@ -5,7 +5,6 @@
 
 #include "common/NumericsExtensions.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
@@ -20,6 +19,7 @@
 #include "support/TempDirectory.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "world/Vehicle.h"
+#include "world/VehicleSignals.h"
 
 namespace {
 

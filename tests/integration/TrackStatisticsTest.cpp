@@ -9,7 +9,6 @@
 
 #include "app/headless/TrackStatistics.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Rigidbody.h"
@@ -24,6 +23,7 @@
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/Vehicle.h"
+#include "world/VehicleSignals.h"
 
 namespace {
 

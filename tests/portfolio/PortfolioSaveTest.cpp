@@ -404,7 +404,8 @@ TEST_F(PortfolioSave, TemporaryFilesLeftByACrashAreRemovedAtSetUpByTheHolderOfTh
         EXPECT_EQ(portfolio->Level().Value(), 4);
         EXPECT_TRUE(std::filesystem::exists(SaveFile().string() + ".tmp.123.0"));
     }
-    engine::Result<std::unique_ptr<engine::DirectoryLock>> lock = engine::DirectoryLock::Acquire(DataDirectory);
+    engine::Result<std::unique_ptr<engine::DirectoryLock>> lock =
+        engine::DirectoryLock::Acquire(DataDirectory);
     ASSERT_TRUE(lock) << lock.Error();
     auto portfolio = MakePortfolio();
     EXPECT_EQ(portfolio->Level().Value(), 4);

@@ -13,7 +13,6 @@
 #include "balance/GameBalanceConfig.h"
 #include "balance/LocationsBalanceConfig.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "economy/ActualGameState.h"
 #include "economy/BoostersManager.h"
 #include "economy/UpgradesManager.h"
@@ -41,6 +40,7 @@
 #include "ui/UiViewPrefabs.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
+#include "world/VehicleSignals.h"
 #include "world/track/LocationTemplate.h"
 
 namespace zrv::testing {

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "game/DeviceServices.h"
 #include "engine/ads/LocalRewardedAdService.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/device/RecordingAnalyticsService.h"
@@ -11,6 +10,7 @@
 #include "engine/device/UrlOpener.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/time/Scheduler.h"
+#include "game/DeviceServices.h"
 
 namespace support {
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
@@ -21,6 +20,7 @@
 #include "ui/worldspace/FlyOffText.h"
 #include "ui/worldspace/FlyOffTextTemplate.h"
 #include "world/IActiveCameraSource.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv_test {
 

@@ -5,7 +5,6 @@
 #include "common/Money.h"
 #include "common/NumericsExtensions.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
@@ -13,6 +12,7 @@
 #include "support/WorldSpaceFixture.h"
 #include "ui/worldspace/FlyOffText.h"
 #include "world/Car.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv::testing {
 namespace {

@@ -7,7 +7,6 @@
 
 #include "common/GameLayers.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"
@@ -23,6 +22,7 @@
 #include "world/Node.h"
 #include "world/Path.h"
 #include "world/VehicleAI.h"
+#include "world/VehicleSignals.h"
 #include "world/VehicleTemplateBuilder.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "support/WorldTestSupport.h"
+#include "world/VehicleSignals.h"
 
 namespace {
 

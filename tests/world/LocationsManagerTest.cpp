@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -28,6 +27,7 @@
 #include "support/TrackTestVehicle.h"
 #include "support/WorldTestSupport.h"
 #include "world/Location.h"
+#include "world/VehicleSignals.h"
 #include "world/track/LocationTemplate.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/signals/SignalBus.h"
@@ -19,6 +18,7 @@
 #include "world/Location.h"
 #include "world/Node.h"
 #include "world/Path.h"
+#include "world/VehicleSignals.h"
 #include "world/track/TrackLoader.h"
 #include "world/track/TrackOutline.h"
 

@@ -9,7 +9,6 @@
 #include "balance/LocationsBalanceConfig.h"
 #include "common/GameLayers.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -25,6 +24,7 @@
 #include "world/Location.h"
 #include "world/Node.h"
 #include "world/Path.h"
+#include "world/VehicleSignals.h"
 #include "world/track/TrackOutline.h"
 
 namespace {

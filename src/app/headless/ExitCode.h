@@ -25,7 +25,8 @@ enum class ExitCode : int {
 // The --help text of the codes above.
 inline constexpr const char* EXIT_CODES_HELP =
     "Exit codes: 0 done; 1 the report could not be written; 2 bad command line; 3 another game runs on "
-    "the data directory; 4 the data directory cannot be used; 5 the last save failed (headless); 6 the save or settings file may not be read; 130 "
+    "the data directory; 4 the data directory cannot be used; 5 the last save failed (headless); 6 the save "
+    "or settings file may not be read; 130 "
     "interrupted (saved, report written).";
 
 }  // namespace app

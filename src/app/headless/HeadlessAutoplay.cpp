@@ -4,7 +4,6 @@
 
 #include "app/headless/UiPress.h"
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "economy/GameController.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
@@ -30,6 +29,7 @@
 #include "ui/windows/WelcomeBackWindow.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
+#include "world/VehicleSignals.h"
 
 namespace app {
 

@@ -107,8 +107,9 @@ int RunMain(int argc, char** argv) {
     // reminders only reads.
     std::optional<long> holder;
     engine::Result<std::unique_ptr<engine::DirectoryLock>> lock =
-        mode == RunMode::Notifications ? engine::Result<std::unique_ptr<engine::DirectoryLock>>(nullptr)
-                                       : engine::DirectoryLock::Acquire(engine::DataDirectory::Path(), &holder);
+        mode == RunMode::Notifications
+            ? engine::Result<std::unique_ptr<engine::DirectoryLock>>(nullptr)
+            : engine::DirectoryLock::Acquire(engine::DataDirectory::Path(), &holder);
     if (!lock) {
         if (holder) {
             std::fprintf(stderr,

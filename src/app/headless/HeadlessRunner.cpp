@@ -18,12 +18,12 @@
 #include "app/headless/RunStatistics.h"
 #include "app/headless/StartTrack.h"
 #include "app/headless/TrackStatistics.h"
-#include "game/GameApplication.h"
-#include "portfolio/PortfolioManager.h"
 #include "engine/core/Engine.h"
 #include "engine/device/VirtualDeviceClock.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "game/GameApplication.h"
+#include "portfolio/PortfolioManager.h"
 
 namespace app {
 

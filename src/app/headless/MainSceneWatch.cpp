@@ -1,8 +1,8 @@
 #include "app/headless/MainSceneWatch.h"
 
-#include "game/GameApplication.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
+#include "game/GameApplication.h"
 
 namespace app {
 

@@ -75,8 +75,7 @@ void ProgressionRecorder::NoteTracks() {
     const int tracks = OpenedTracks();
     if (tracks > _tracks) {
         _tracks = tracks;
-        _trackOpenings.push_back(
-            {_engine.Time(), _portfolio->LastOpenedLocation(), _level});
+        _trackOpenings.push_back({_engine.Time(), _portfolio->LastOpenedLocation(), _level});
     }
 }
 

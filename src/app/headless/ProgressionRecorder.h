@@ -19,7 +19,7 @@ class Engine;
 namespace zrv {
 class PortfolioManager;
 class UpgradeButton;
-}
+}  // namespace zrv
 
 namespace app {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/Signals.h"
-#include "world/VehicleSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +11,7 @@
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/Vehicle.h"
+#include "world/VehicleSignals.h"
 
 namespace app {
 

@@ -8,8 +8,8 @@
 
 #include "balance/NumberReader.h"
 #include "common/BoosterType.h"
-#include "common/VehicleType.h"
 #include "common/Money.h"
+#include "common/VehicleType.h"
 #include "engine/math/Vector2.h"
 
 namespace app::sheets {

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "common/BoosterType.h"
-#include "common/VehicleType.h"
 #include "common/Money.h"
+#include "common/VehicleType.h"
 #include "engine/math/Vector2.h"
 
 namespace app::sheets {

@@ -750,7 +750,8 @@ ExitCode SheetsTool::Simulate(const Options& options) {
         _err << PROGRAM << ": cannot start the game: " << error << "\n";
         return ExitCode::FileError;
     }
-    if (const engine::Result<void> written = engine::AtomicFile::Write(options.Out, ProgressionReport::Html(settings, runs));
+    if (const engine::Result<void> written =
+            engine::AtomicFile::Write(options.Out, ProgressionReport::Html(settings, runs));
         !written) {
         _err << PROGRAM << ": " << options.Out.string() << ": " << written.Error() << "\n";
         return ExitCode::FileError;

@@ -10,6 +10,7 @@
 
 #include "app/desktop/GlApi.h"
 #include "app/headless/CommandLine.h"
+#include "app/headless/StartTrack.h"
 #include "common/Signals.h"
 #include "engine/core/Engine.h"
 #include "engine/device/FileNotificationService.h"
@@ -19,7 +20,6 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "app/headless/StartTrack.h"
 #include "game/GameApplication.h"
 #include "portfolio/PortfolioManager.h"
 

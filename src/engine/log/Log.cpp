@@ -37,9 +37,13 @@ LogState& State() {
 
 }  // namespace
 
-void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
+void Log::Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
 
 void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);

@@ -9,7 +9,7 @@ namespace engine {
 // A per-object collection of subscriptions, timers and ticks; disposing the bag cancels them all. Pooled
 // objects start a new bag at every spawn and dispose it at despawn.
 class DisposableBag {
-public:
+  public:
     DisposableBag() = default;
     ~DisposableBag() { Dispose(); }
     DisposableBag(const DisposableBag&) = delete;
@@ -33,7 +33,7 @@ public:
     }
     size_t Count() const { return _items.size(); }
 
-private:
+  private:
     std::vector<Subscription> _items;
 };
 

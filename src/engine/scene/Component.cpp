@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Scene& Component::GetScene() const { return _gameObject->GetScene(); }
+Scene& Component::GetScene() const {
+    return _gameObject->GetScene();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return _isEnabled && !_isDestroyed && _gameObject != nullptr && _gameObject->IsActiveInHierarchy();

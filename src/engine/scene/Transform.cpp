@@ -71,9 +71,13 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
             safeDiv(unrotated.z, _localScale.z)};
 }
 
-Vector3 Transform::TransformDirection(const Vector3& local) const { return Rotation() * local; }
+Vector3 Transform::TransformDirection(const Vector3& local) const {
+    return Rotation() * local;
+}
 
-Vector3 Transform::InverseTransformDirection(const Vector3& world) const { return Rotation().Inverse() * world; }
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
+    return Rotation().Inverse() * world;
+}
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
     const Vector3 dir = worldTarget - Position();

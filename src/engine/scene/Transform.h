@@ -13,7 +13,7 @@ class GameObject;
 // the parent chain on every read. Every write bumps Version(), so that systems mirroring the transform
 // (physics bodies) notice writes made by game code.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : _owner(owner) {}
 
     const Vector3& LocalPosition() const { return _localPosition; }
@@ -48,7 +48,7 @@ public:
     uint32_t Version() const { return _version; }
     GameObject& Owner() const { return _owner; }
 
-private:
+  private:
     const Transform* ParentTransform() const;
 
     GameObject& _owner;

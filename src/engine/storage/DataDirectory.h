@@ -10,7 +10,7 @@ namespace engine {
 // line) wins, then the environment variable named by the application, then $XDG_DATA_HOME/<app>, then
 // ~/.local/share/<app>. Process-wide.
 class DataDirectory {
-public:
+  public:
     static void Initialize(const std::string& appName, const std::string& environmentVariable,
                            const std::optional<std::filesystem::path>& overridePath = std::nullopt);
     // Points the directory somewhere else (tests use a temporary directory).

@@ -6,9 +6,6 @@
 #include "balance/LocationBalance.h"
 #include "balance/LocationsBalanceConfig.h"
 #include "common/Signals.h"
-#include "portfolio/MapToken.h"
-#include "portfolio/PortfolioManager.h"
-#include "world/VehicleSignals.h"
 #include "economy/UpgradesManager.h"
 #include "engine/device/IAnalyticsService.h"
 #include "engine/log/Log.h"
@@ -22,6 +19,8 @@
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
 #include "engine/ui/RectTransform.h"
+#include "portfolio/MapToken.h"
+#include "portfolio/PortfolioManager.h"
 #include "ui/hud/HUDController.h"
 #include "ui/hud/UpgradeButton.h"
 #include "world/IActiveCameraSource.h"
@@ -29,6 +28,7 @@
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/Vehicle.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv {
 namespace {

@@ -1,14 +1,14 @@
 #include "ui/worldspace/FlyOffTextController.h"
 
-#include "common/Signals.h"
-#include "world/VehicleSignals.h"
-#include "economy/ActualGameState.h"
 #include "common/NumericsExtensions.h"
+#include "common/Signals.h"
+#include "economy/ActualGameState.h"
 #include "engine/log/Log.h"
 #include "engine/math/Color.h"
 #include "engine/scene/GameObject.h"
 #include "engine/signals/SignalBus.h"
 #include "world/Vehicle.h"
+#include "world/VehicleSignals.h"
 
 namespace zrv {
 
