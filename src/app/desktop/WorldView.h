@@ -35,7 +35,7 @@ namespace app {
 class WorldView {
   public:
     // Side of the sun's shadow map, in texels.
-    static constexpr int SHADOW_MAP_SIZE = 1536;
+    static constexpr int SHADOW_MAP_SIZE = 1024;
 
     explicit WorldView(ShaderSource::Dialect dialect = ShaderSource::Dialect::DesktopGl33)
         : _dialect(dialect) {}
