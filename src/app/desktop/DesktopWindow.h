@@ -1,15 +1,10 @@
 #pragma once
 
-struct ImFont;
+#include "app/desktop/UiFonts.h"
+
 struct SDL_Window;
 
 namespace app {
-
-// The two weights of the game's typeface, loaded into ImGui's font atlas.
-struct UiFonts {
-    ImFont* Regular = nullptr;
-    ImFont* Bold = nullptr;
-};
 
 // The SDL window with its OpenGL 3.3 core context and ImGui (SDL2 and OpenGL 3 backends) with the game's
 // fonts. Closes everything it opened, in reverse order.
