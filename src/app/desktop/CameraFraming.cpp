@@ -1,5 +1,7 @@
 #include "app/desktop/CameraFraming.h"
 
+#include "app/desktop/FramedCamera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,15 +16,6 @@
 
 namespace app {
 namespace {
-
-// A camera's settings as the track made it, and the shape it was last framed for.
-class FramedCamera : public engine::Component {
-  public:
-    float FieldOfView = 60.0f;
-    engine::Quaternion LocalRotation;
-    engine::Vector3 LocalPosition;
-    float Aspect = -1.0f;
-};
 
 // The tangent of half the vertical field of view that keeps every corner of the track inside the free
 // part of the screen, seen with `rotation` from `position`; 0 when a corner lies behind the camera.

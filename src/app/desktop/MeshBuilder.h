@@ -1,42 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
+#include "app/desktop/Affine.h"
+#include "app/desktop/WorldVertex.h"
 #include "engine/math/Vector3.h"
 
-namespace engine {
-class Transform;
-}
-
 namespace app {
-
-// One vertex of the world's geometry: position, flat normal and colour (RGBA8; alpha is how much the
-// surface glows on its own: 0 lit by the sun and sky, 255 fully self-lit, as lamps and screens).
-struct WorldVertex {
-    float Position[3];
-    float Normal[3];
-    uint32_t Color;
-};
-
-// A rotation, scale and offset as a 3 x 3 matrix and a translation: a transform's world pose taken once, so
-// a model's vertices are placed without walking the object chain for each.
-struct Affine {
-    float M[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // columns: where x, y and z go
-    engine::Vector3 T{};
-
-    static Affine Of(const engine::Transform& transform);
-    static Affine Translation(const engine::Vector3& offset);
-    // About the vertical axis by `degrees` (0 looks along +z, 90 along +x), then moved to `offset`.
-    static Affine Heading(float degrees, const engine::Vector3& offset);
-    engine::Vector3 Point(const engine::Vector3& p) const;
-    engine::Vector3 Direction(const engine::Vector3& d) const;
-    // This pose after `local` (local's frame inside this one).
-    Affine Then(const Affine& local) const;
-};
-
-// A colour for WorldVertex: channels 0 to 1, `glow` 0 (lit) to 1 (self-lit).
-uint32_t PackColor(const engine::Vector3& color, float glow = 0.0f);
 
 // Appends flat-shaded primitives, placed through the current frame, to a vertex list (triangles, three
 // vertices each). The list's memory is kept by its owner, so rebuilding every frame allocates nothing once it

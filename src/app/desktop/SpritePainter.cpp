@@ -181,8 +181,10 @@ void SpritePainter::Draw(ImDrawList& drawList, const std::string& sprite, const 
         const float outer = std::min(width, height) * 0.48f;
         Star(drawList, centre, outer, outer * 0.45f, Col(tint, alpha));
     } else if (sprite.starts_with(TrackThumbnails::PICTURE_PREFIX)) {
-        DrawThumbnail(drawList, sprite.substr(std::string_view(TrackThumbnails::PICTURE_PREFIX).size()), min,
-                      max, alpha * tint.a, scale);
+        DrawThumbnail(
+            drawList,
+            std::string_view(sprite).substr(std::string_view(TrackThumbnails::PICTURE_PREFIX).size()), min,
+            max, alpha * tint.a, scale);
     } else {
         DrawIcon(drawList, sprite, min, max, tint, alpha, time);
     }
@@ -338,7 +340,7 @@ void SpritePainter::DrawIcon(ImDrawList& drawList, const std::string& sprite, co
     }
 }
 
-void SpritePainter::DrawThumbnail(ImDrawList& drawList, const std::string& icon, const ImVec2& min,
+void SpritePainter::DrawThumbnail(ImDrawList& drawList, std::string_view icon, const ImVec2& min,
                                   const ImVec2& max, float alpha, float scale) const {
     const TrackThumbnails::Thumbnail* thumbnail = _thumbnails.Find(icon);
     const float radius = 20.0f * scale;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/desktop/DesktopWindow.h"
 #include "engine/math/Color.h"
@@ -29,7 +30,7 @@ class SpritePainter {
   private:
     void DrawIcon(ImDrawList& drawList, const std::string& sprite, const ImVec2& min, const ImVec2& max,
                   const engine::Color& tint, float alpha, float time) const;
-    void DrawThumbnail(ImDrawList& drawList, const std::string& icon, const ImVec2& min, const ImVec2& max,
+    void DrawThumbnail(ImDrawList& drawList, std::string_view icon, const ImVec2& min, const ImVec2& max,
                        float alpha, float scale) const;
 
     UiFonts _fonts;

@@ -4,10 +4,7 @@
 
 #include "app/desktop/MeshBuilder.h"
 #include "app/desktop/TrackTheme.h"
-
-namespace zrv {
-struct TrackLayout;
-}
+#include "world/track/TrackLayout.h"
 
 namespace app {
 
@@ -39,6 +36,58 @@ class TrackScenery {
     // to `standing`, which also casts them.
     static void Build(const Shape& shape, const Affine& pose, const TrackTheme& theme,
                       std::vector<WorldVertex>& flat, std::vector<WorldVertex>& standing);
+
+  private:
+    // A prop's footprint, to keep the next ones off it.
+    struct Placed {
+        float X;
+        float Z;
+        float Radius;
+    };
+
+    TrackScenery(const Shape& shape, const Affine& pose, const TrackTheme& theme,
+                 std::vector<WorldVertex>& flat, std::vector<WorldVertex>& standing);
+
+    void Run();
+    const std::vector<zrv::TrackLayout::Sample>& Line() const { return _layout.CentreLine; }
+    const zrv::TrackLayout::Sample& At(size_t i) const { return Line()[i % Line().size()]; }
+    float Clear() const { return _half + _thickness + CLEARANCE; }
+    // Degrees the heading turns per metre around sample i.
+    float Turn(size_t i) const;
+    bool IsInsideLoop(float x, float z) const;
+    size_t Nearest(float x, float z) const;
+    // The heading from (x, z) towards the nearest point of the road.
+    float FacingRoad(float x, float z) const;
+    float Height(float x, float z) const;
+    void Ground();
+    void FarGround();
+    void Cliffs();
+    void Road();
+    void Barriers();
+    void Gantry();
+    bool IsFree(float x, float z, float radius) const;
+    void Place(float x, float z, float radius, float heading, void (*draw)(MeshBuilder&, uint32_t),
+               uint32_t seed);
+    // Stands along the outside of every long straight, floodlights round the lap, the pits on the inside of
+    // the start straight.
+    void SpeedwayStands();
+    void Props();
+
+    const zrv::TrackLayout& _layout;
+    const TrackTheme& _theme;
+    Affine _pose;
+    MeshBuilder _flat;
+    MeshBuilder _m;
+    float _half;
+    float _thickness;
+    float _barrierHeight;
+    float _ground;
+    float _minX;
+    float _maxX;
+    float _minZ;
+    float _maxZ;
+    const std::vector<engine::Vector3>& _cameras;
+    std::vector<Placed> _placed;
 };
 
 }  // namespace app

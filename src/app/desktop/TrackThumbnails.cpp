@@ -72,7 +72,7 @@ void TrackThumbnails::Load() {
     }
 }
 
-const TrackThumbnails::Thumbnail* TrackThumbnails::Find(const std::string& icon) const {
+const TrackThumbnails::Thumbnail* TrackThumbnails::Find(std::string_view icon) const {
     const auto it = _thumbnails.find(icon);
     return it != _thumbnails.end() ? &it->second : nullptr;
 }

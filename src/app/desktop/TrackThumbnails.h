@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/desktop/TrackTheme.h"
@@ -25,10 +26,11 @@ class TrackThumbnails {
 
     void Load();
     // The picture of the track with this icon, or null.
-    const Thumbnail* Find(const std::string& icon) const;
+    const Thumbnail* Find(std::string_view icon) const;
 
   private:
-    std::map<std::string, Thumbnail> _thumbnails;
+    // Found by a part of a picture name without a copy of it.
+    std::map<std::string, Thumbnail, std::less<>> _thumbnails;
 };
 
 }  // namespace app

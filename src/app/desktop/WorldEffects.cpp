@@ -257,8 +257,8 @@ void WorldEffects::Feed(Emitter& e, float dt) {
                 p.Drag = 0.6f;
                 p.Age = 0.0f;
                 p.Life = 1.3f + static_cast<float>(stage) * 0.45f + Random(0, 0.4f);
-                p.Size0 = 0.35f + static_cast<float>(stage) * 0.15f;
-                p.Size1 = 1.1f + static_cast<float>(stage) * 0.6f;
+                p.Size0 = 0.5f + static_cast<float>(stage) * 0.2f;
+                p.Size1 = 1.6f + static_cast<float>(stage) * 0.9f;
                 p.Color0 = Rgba(grey, grey, grey, 0.5f + static_cast<float>(stage) * 0.15f);
                 p.Color1 = Rgba(grey * 1.1f, grey * 1.1f, grey * 1.1f, 0.0f);
                 p.Look = Puff;
@@ -354,8 +354,8 @@ void WorldEffects::Feed(Emitter& e, float dt) {
                     p.Gravity = 1.0f;
                     p.Drag = 2.2f;
                     p.Life = Random(0.6f, 1.1f);
-                    p.Size0 = Random(0.8f, 1.3f);
-                    p.Size1 = Random(1.8f, 2.8f);
+                    p.Size0 = Random(1.0f, 1.6f);
+                    p.Size1 = Random(2.4f, 3.6f);
                     p.Color0 = Rgba(1.0f, 0.75f, 0.25f, 1.0f);
                     p.Color1 = Rgba(0.8f, 0.15f, 0.05f, 0.0f);
                     p.Look = Glow;
@@ -384,8 +384,8 @@ void WorldEffects::Feed(Emitter& e, float dt) {
                 p.Gravity = 0.2f;
                 p.Drag = 0.5f;
                 p.Life = 2.4f;
-                p.Size0 = 0.9f;
-                p.Size1 = 3.4f;
+                p.Size0 = 1.2f;
+                p.Size1 = 4.5f;
                 p.Color0 = Rgba(0.12f, 0.11f, 0.1f, 0.7f);
                 p.Color1 = Rgba(0.3f, 0.3f, 0.3f, 0.0f);
                 p.Look = Puff;

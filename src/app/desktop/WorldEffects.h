@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/desktop/ParticleVertex.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -17,15 +18,6 @@ class TrackOutline;
 }
 
 namespace app {
-
-// One corner of a particle's camera-facing quad: position, the corner's place on the quad (-1..1), colour
-// and the particle's look (Shape).
-struct ParticleVertex {
-    float Position[3];
-    float Corner[2];
-    uint32_t Color;
-    float Shape;
-};
 
 // The particle effects of the racing world, simulated on the CPU and drawn as camera-facing quads: damage
 // smoke in three stages, the tap and booster boosts' flames, collision sparks, the explosion of a destroyed

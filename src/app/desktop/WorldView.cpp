@@ -1,8 +1,10 @@
 #include "app/desktop/WorldView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "app/desktop/GlApi.h"
@@ -275,7 +277,8 @@ const WorldView::StaticTrack& WorldView::TrackFor(const zrv::TrackOutline& outli
     const V high = layout.BoundsMax + V(TrackScenery::GROUND_MARGIN, 0, TrackScenery::GROUND_MARGIN);
     track.Centre = pose.Point((low + high) * 0.5f);
     track.Radius = std::hypot(high.x - low.x, high.z - low.z) * 0.5f;
-    auto upload = [this](Buffer& buffer, std::vector<WorldVertex>& vertices) {
+    auto upload = [this](Buffer& buffer, std::vector<WorldVertex>& vertices, std::vector<Chunk>& chunks) {
+        Tile(vertices, chunks);
         MakeBuffer(buffer, false);
         glBindBuffer(GL_ARRAY_BUFFER, buffer.Vertices);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(WorldVertex)),
@@ -284,8 +287,8 @@ const WorldView::StaticTrack& WorldView::TrackFor(const zrv::TrackOutline& outli
         vertices.clear();
         vertices.shrink_to_fit();
     };
-    upload(track.Flat, _scratch);
-    upload(track.Standing, _scratchStanding);
+    upload(track.Flat, _scratch, track.FlatChunks);
+    upload(track.Standing, _scratchStanding, track.StandingChunks);
     _tracks.push_back(track);
     return _tracks.back();
 }
@@ -337,6 +340,11 @@ void WorldView::AddRenderer(const engine::MeshRenderer& renderer) {
     const engine::MeshFilter* filter = object.GetComponent<engine::MeshFilter>();
     const std::string& mesh = filter != nullptr ? filter->Mesh() : renderer.Material();
     const Affine pose = Affine::Of(object.GetTransform());
+    // Out of sight, with room for a shadow that may still fall into it.
+    constexpr float SHADOW_ROOM = 8.0f;
+    if (_volume != nullptr && !_volume->Sees(pose.T, SHADOW_ROOM)) {
+        return;
+    }
     if (mesh.find("tyre") != std::string::npos) {
         const engine::WheelCollider* wheel = object.GetComponentInParent<engine::WheelCollider>();
         const float radius = wheel != nullptr ? wheel->Radius() : 0.35f;
@@ -416,7 +424,66 @@ void WorldView::CollectMoving(engine::Scene& scene) {
     }
 }
 
-void WorldView::DrawShadows(const StaticTrack& track, const float* lightMatrix) {
+void WorldView::Tile(std::vector<WorldVertex>& vertices, std::vector<Chunk>& chunks) {
+    constexpr float TILE = 40.0f;
+    const size_t triangles = vertices.size() / 3;
+    std::vector<std::pair<int64_t, uint32_t>> keys(triangles);
+    for (size_t t = 0; t < triangles; ++t) {
+        const WorldVertex* v = &vertices[t * 3];
+        float minX = v[0].Position[0];
+        float maxX = minX;
+        float minZ = v[0].Position[2];
+        float maxZ = minZ;
+        for (int k = 1; k < 3; ++k) {
+            minX = std::min(minX, v[k].Position[0]);
+            maxX = std::max(maxX, v[k].Position[0]);
+            minZ = std::min(minZ, v[k].Position[2]);
+            maxZ = std::max(maxZ, v[k].Position[2]);
+        }
+        // Triangles wider than a tile (the land out to the horizon) share one chunk that is always seen.
+        const bool isHuge = maxX - minX > TILE * 2.0f || maxZ - minZ > TILE * 2.0f;
+        const auto column = static_cast<int64_t>(std::floor((minX + maxX) * 0.5f / TILE));
+        const auto row = static_cast<int64_t>(std::floor((minZ + maxZ) * 0.5f / TILE));
+        keys[t] = {isHuge ? INT64_MIN : (column << 32) + (row & 0xFFFFFFFF), static_cast<uint32_t>(t)};
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<WorldVertex> sorted;
+    sorted.reserve(vertices.size());
+    chunks.clear();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i == 0 || keys[i].first != keys[i - 1].first) {
+            Chunk chunk;
+            chunk.First = static_cast<int>(sorted.size());
+            chunk.Min = V(1e30f, 1e30f, 1e30f);
+            chunk.Max = V(-1e30f, -1e30f, -1e30f);
+            chunks.push_back(chunk);
+        }
+        Chunk& chunk = chunks.back();
+        for (int k = 0; k < 3; ++k) {
+            const WorldVertex& v = vertices[keys[i].second * 3 + static_cast<size_t>(k)];
+            sorted.push_back(v);
+            chunk.Min = V(std::min(chunk.Min.x, v.Position[0]), std::min(chunk.Min.y, v.Position[1]),
+                          std::min(chunk.Min.z, v.Position[2]));
+            chunk.Max = V(std::max(chunk.Max.x, v.Position[0]), std::max(chunk.Max.y, v.Position[1]),
+                          std::max(chunk.Max.z, v.Position[2]));
+        }
+        chunk.Count += 3;
+    }
+    vertices.swap(sorted);
+}
+
+void WorldView::DrawChunks(const Buffer& buffer, const std::vector<Chunk>& chunks, const ViewVolume& volume) {
+    glBindVertexArray(buffer.VertexArray);
+    for (const Chunk& chunk : chunks) {
+        if (volume.Sees(chunk.Min, chunk.Max)) {
+            glDrawArrays(GL_TRIANGLES, chunk.First, chunk.Count);
+        }
+    }
+}
+
+void WorldView::DrawShadows(const StaticTrack& track, const float* lightMatrix, const V& focus,
+                            float radius) {
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
     glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -424,9 +491,16 @@ void WorldView::DrawShadows(const StaticTrack& track, const float* lightMatrix) 
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(_shadow.Id());
     glUniformMatrix4fv(_shadow.Uniform("lightMatrix"), 1, GL_FALSE, lightMatrix);
-    // Only what stands up casts shadows: the flat ground would only fill the map.
+    // Only what stands up casts shadows (the flat ground would only fill the map), and only near the seen
+    // ground.
     glBindVertexArray(track.Standing.VertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, track.Standing.Count);
+    for (const Chunk& chunk : track.StandingChunks) {
+        const float dx = std::max({chunk.Min.x - focus.x, 0.0f, focus.x - chunk.Max.x});
+        const float dz = std::max({chunk.Min.z - focus.z, 0.0f, focus.z - chunk.Max.z});
+        if (dx * dx + dz * dz <= radius * radius) {
+            glDrawArrays(GL_TRIANGLES, chunk.First, chunk.Count);
+        }
+    }
     if (_moving.Count > 0) {
         glBindVertexArray(_moving.VertexArray);
         glDrawArrays(GL_TRIANGLES, 0, _moving.Count);
@@ -468,7 +542,12 @@ void WorldView::Draw(engine::Scene& scene, const engine::Camera& camera, int x0,
     const float ambient = theme != nullptr ? theme->Ambient : 0.45f;
     const float fogDensity = theme != nullptr ? theme->FogDensity : 0.0035f;
 
+    const ViewVolume volume(position, right, up, forward, camera.FieldOfView(),
+                            static_cast<float>(widthPixels) / static_cast<float>(heightPixels),
+                            camera.FarClipPlane());
+    _volume = &volume;
     CollectMoving(scene);
+    _volume = nullptr;
     _effects.Update(scene, dt, right, up);
 
     glBindBuffer(GL_ARRAY_BUFFER, _moving.Vertices);
@@ -491,7 +570,7 @@ void WorldView::Draw(engine::Scene& scene, const engine::Camera& camera, int x0,
                                      static_cast<float>(widthPixels) / static_cast<float>(heightPixels),
                                      shown[0]->Centre, radius);
         LightMatrix(sun, centre, radius, lightMatrix);
-        DrawShadows(*shown[0], lightMatrix);
+        DrawShadows(*shown[0], lightMatrix, centre, radius);
     }
     glViewport(x0, y0, widthPixels, heightPixels);
     glEnable(GL_SCISSOR_TEST);
@@ -527,10 +606,8 @@ void WorldView::Draw(engine::Scene& scene, const engine::Camera& camera, int x0,
         glDrawArrays(GL_TRIANGLES, 0, _moving.Count);
     }
     for (int i = 0; i < shownCount; ++i) {
-        for (const Buffer* mesh : {&shown[i]->Standing, &shown[i]->Flat}) {
-            glBindVertexArray(mesh->VertexArray);
-            glDrawArrays(GL_TRIANGLES, 0, mesh->Count);
-        }
+        DrawChunks(shown[i]->Standing, shown[i]->StandingChunks, volume);
+        DrawChunks(shown[i]->Flat, shown[i]->FlatChunks, volume);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 

@@ -8,6 +8,7 @@
 #include "app/desktop/ShaderSource.h"
 #include "app/desktop/TrackTheme.h"
 #include "app/desktop/VehicleModels.h"
+#include "app/desktop/ViewVolume.h"
 #include "app/desktop/WorldEffects.h"
 #include "engine/math/Vector3.h"
 
@@ -34,7 +35,7 @@ namespace app {
 class WorldView {
   public:
     // Side of the sun's shadow map, in texels.
-    static constexpr int SHADOW_MAP_SIZE = 1536;
+    static constexpr int SHADOW_MAP_SIZE = 1024;
 
     explicit WorldView(ShaderSource::Dialect dialect = ShaderSource::Dialect::DesktopGl33)
         : _dialect(dialect) {}
@@ -61,11 +62,20 @@ class WorldView {
         unsigned Vertices = 0;
         int Count = 0;
     };
+    // A run of a static buffer's triangles lying in one tile of the ground, with their bounds.
+    struct Chunk {
+        int First = 0;
+        int Count = 0;
+        engine::Vector3 Min;
+        engine::Vector3 Max;
+    };
     struct StaticTrack {
         const void* Layout = nullptr;
-        // Lying flat (only receives shadows) and standing up (casts them too).
+        // Lying flat (only receives shadows) and standing up (casts them too), each in tiles.
         Buffer Flat;
         Buffer Standing;
+        std::vector<Chunk> FlatChunks;
+        std::vector<Chunk> StandingChunks;
         const TrackTheme* Theme = nullptr;
         engine::Vector3 Centre;
         float Radius = 100.0f;
@@ -79,7 +89,11 @@ class WorldView {
     void AddBox(const engine::BoxCollider& box);
     void AddMesh(const engine::MeshCollider& mesh);
     VehicleModels::Palette PaletteFor(const std::string& mesh, const std::string& material) const;
-    void DrawShadows(const StaticTrack& track, const float* lightMatrix);
+    void DrawShadows(const StaticTrack& track, const float* lightMatrix, const engine::Vector3& focus,
+                     float radius);
+    void DrawChunks(const Buffer& buffer, const std::vector<Chunk>& chunks, const ViewVolume& volume);
+    // Sorts a buffer's triangles into ground tiles.
+    static void Tile(std::vector<WorldVertex>& vertices, std::vector<Chunk>& chunks);
 
     ShaderSource::Dialect _dialect;
     GlProgram _lit;
@@ -106,6 +120,8 @@ class WorldView {
     std::vector<engine::Camera*> _cameras;
     std::vector<zrv::TrackOutline*> _outlines;
     float _time = 0.0f;
+    // The current frame's view, for skipping cars out of sight (with room for their shadows).
+    const ViewVolume* _volume = nullptr;
 };
 
 }  // namespace app
