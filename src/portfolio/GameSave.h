@@ -11,8 +11,8 @@
 
 namespace zrv {
 
-// Everything the save file holds: a snapshot of the portfolio, taken on the main thread and handed to the
-// save thread by value.
+// Everything the save file holds: a snapshot of the portfolio, taken on the main thread into the save
+// thread's queue.
 struct GameSaveData {
     // The balance as decimal text.
     std::string Money = "0";
