@@ -5,16 +5,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
-    std::string error;
-    const std::optional<zrv::TrackDescription> track =
-        zrv::TrackDescriptionReader::Read(fuzz::Text(data, size), error);
+    const engine::Result<zrv::TrackDescription> track =
+        zrv::TrackDescriptionReader::Read(fuzz::Text(data, size));
     if (!track) {
-        if (error.empty()) {
+        if (track.Error().empty()) {
             __builtin_trap();
         }
         return 0;
     }
-    error.clear();
-    (void)zrv::TrackLayout::Build(*track, error);
+    if (const engine::Result<zrv::TrackLayout> layout = zrv::TrackLayout::Build(track.Value());
+        !layout && layout.Error().empty()) {
+        __builtin_trap();  // a refusal names why
+    }
     return 0;
 }

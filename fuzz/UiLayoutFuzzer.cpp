@@ -7,11 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
-    std::string error;
-    const std::optional<engine::Template> layout =
-        engine::UiLayoutLoader::Parse(fuzz::Text(data, size), "fuzz.json", &error);
+    const engine::Result<engine::Template> layout =
+        engine::UiLayoutLoader::Parse(fuzz::Text(data, size), "fuzz.json");
     if (!layout) {
-        if (error.empty()) {
+        if (layout.Error().empty()) {
             __builtin_trap();
         }
         return 0;
@@ -19,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Scene scene("Fuzz");
     engine::GameObject& canvas = scene.CreateObject("Canvas");
     scene.Awaken();
-    scene.Instantiate(*layout, &canvas);
+    scene.Instantiate(layout.Value(), &canvas);
     return 0;
 }

@@ -4,8 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
-    std::string error;
-    if (!zrv::VehicleDescriptionReader::Read(fuzz::Text(data, size), error) && error.empty()) {
+    if (const auto description = zrv::VehicleDescriptionReader::Read(fuzz::Text(data, size));
+        !description && description.Error().empty()) {
         __builtin_trap();
     }
     return 0;
