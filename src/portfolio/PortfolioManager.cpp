@@ -73,8 +73,14 @@ PortfolioManager::PortfolioManager(Dependencies dependencies)
     std::error_code ec;
     const fs::file_time_type newest = fs::last_write_time(BackupFilePath(1), ec);
     if (!ec) {
+#if defined(__EMSCRIPTEN__)
+        // The browser's library has no file_clock::to_sys; its file clock counts from the Unix epoch too.
+        _lastBackupAt = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(newest.time_since_epoch()));
+#else
         _lastBackupAt = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
             std::chrono::file_clock::to_sys(newest));
+#endif
     }
     _autosave = _dependencies.Scheduler->Every(AUTOSAVE_INTERVAL_SECONDS, [this] { Save(); });
 }

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "common/GameLayers.h"
 #include "economy/ActualGameState.h"
 #include "economy/GameController.h"
 #include "economy/UpgradesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
-#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Camera.h"
@@ -34,7 +34,7 @@ constexpr float GROUND_PROBE_LENGTH = 10.0f;
 
 nlohmann::ordered_json Cars(const zrv::Location& location, const engine::Camera& camera, int height) {
     nlohmann::ordered_json cars = nlohmann::ordered_json::array();
-    const uint32_t terrain = engine::Layers::GetMask({"Terrain"});
+    const uint32_t terrain = zrv::GameLayers::TERRAIN_MASK;
     for (const zrv::Vehicle* vehicle : location.ActiveVehicles) {
         engine::Vector3 aim = vehicle->GetGameObject().GetTransform().Position();
         engine::RaycastHit hit;

@@ -22,6 +22,7 @@
 #include "engine/signals/SignalBus.h"
 #include "game/GameApplication.h"
 #include "portfolio/PortfolioManager.h"
+#include "world/VehicleSignals.h"
 
 namespace app {
 namespace {

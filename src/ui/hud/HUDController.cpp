@@ -1,8 +1,8 @@
 #include "ui/hud/HUDController.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -246,12 +246,24 @@ void HUDController::OnMoneyUpdated(const Money& money) {
     }
 }
 
+namespace {
+
+// The bits of a price, so that a NaN seen before compares equal to itself (the browser's library has no
+// std::bit_cast).
+uint32_t FloatBits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
 void HUDController::UpdateUpgradeButtonsState() {
     _upgrades->UpdateValues();
     const float prices[4] = {_upgrades->CurrentCarUpgradePrice(), _upgrades->CurrentDurabilityUpgradePrice(),
                              _upgrades->CurrentSpeedUpgradePrice(), _upgrades->CurrentRewardUpgradePrice()};
     for (int i = 0; i < 4; ++i) {
-        if (std::bit_cast<uint32_t>(prices[i]) != std::bit_cast<uint32_t>(_pricesSeen[i])) {
+        if (FloatBits(prices[i]) != FloatBits(_pricesSeen[i])) {
             _pricesSeen[i] = prices[i];
             std::optional<Money> price = Money::TryFromDouble(static_cast<double>(prices[i]));
             _isPriceFinite[i] = price.has_value();

@@ -81,7 +81,7 @@ DownloadSettings HttpDownloader::Settings() const {
 }
 
 void HttpDownloader::Start(const std::string& url, const std::filesystem::path& target,
-                           CompletionHandler onCompleted) {
+                           CompletionHandler onCompleted, BodyCheck check) {
     if (url.empty()) {
         throw std::invalid_argument("Cannot download: no address given");
     }
@@ -91,7 +91,7 @@ void HttpDownloader::Start(const std::string& url, const std::filesystem::path& 
     if (target.empty()) {
         throw std::invalid_argument("Cannot download from '" + url + "': no target file given");
     }
-    _jobs.push_back(Job{url, target, std::move(onCompleted), _settings});
+    _jobs.push_back(Job{url, target, std::move(onCompleted), _settings, std::move(check)});
     if (!_isBusy) {
         Run();
     }
@@ -146,13 +146,27 @@ void HttpDownloader::Run() {
             finish(job, result);
             return;
         }
-        std::string error;
+        result.Bytes = static_cast<uint64_t>(fetch->numBytes);
+        if (result.Bytes > job.Settings.MaxBodyBytes) {
+            result.Error = DownloadError::TooLarge;
+            result.Message = "Download of " + job.Url + " failed: the body is larger than " +
+                             std::to_string(job.Settings.MaxBodyBytes) + " bytes";
+            finish(job, result);
+            return;
+        }
         const std::string_view body(fetch->data, static_cast<size_t>(fetch->numBytes));
-        if (!AtomicFile::Write(job.Target, body, &error)) {
+        if (job.Check) {
+            if (const Result<void> checked = job.Check(body); !checked) {
+                result.Error = DownloadError::Refused;
+                result.Message =
+                    "Download of " + job.Url + " failed: the body was refused: " + checked.Error();
+                finish(job, result);
+                return;
+            }
+        }
+        if (const Result<void> written = AtomicFile::Write(job.Target, body); !written) {
             result.Error = DownloadError::File;
-            result.Message = "Download of " + job.Url + " failed: " + error;
-        } else {
-            result.Bytes = static_cast<uint64_t>(fetch->numBytes);
+            result.Message = "Download of " + job.Url + " failed: " + written.Error();
         }
         finish(job, result);
     };
