@@ -9,6 +9,12 @@ namespace app {
 class ShaderSource {
   public:
     enum class Dialect { DesktopGl33, Gles3 };
+    // The dialect of the context this build draws with: WebGL2's in the browser, desktop OpenGL elsewhere.
+#ifdef __EMSCRIPTEN__
+    static constexpr Dialect CONTEXT_DIALECT = Dialect::Gles3;
+#else
+    static constexpr Dialect CONTEXT_DIALECT = Dialect::DesktopGl33;
+#endif
 
     static std::string Compose(Dialect dialect, const char* body);
 };

@@ -37,8 +37,7 @@ class WorldView {
     // Side of the sun's shadow map, in texels.
     static constexpr int SHADOW_MAP_SIZE = 1024;
 
-    explicit WorldView(ShaderSource::Dialect dialect = ShaderSource::Dialect::DesktopGl33)
-        : _dialect(dialect) {}
+    explicit WorldView(ShaderSource::Dialect dialect = ShaderSource::CONTEXT_DIALECT) : _dialect(dialect) {}
     ~WorldView();
     WorldView(const WorldView&) = delete;
     WorldView& operator=(const WorldView&) = delete;
