@@ -1,9 +1,21 @@
 #include "world/Path.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "world/Node.h"
 
 namespace zrv {
+
+std::optional<Path::MergeZone> Path::GetMergeZone() const {
+    if (!_mergeZone) {
+        return std::nullopt;
+    }
+    const engine::Transform& transform = GetGameObject().GetTransform();
+    MergeZone world = *_mergeZone;
+    world.Centre = transform.TransformPoint(_mergeZone->Centre);
+    world.Rotation = transform.Rotation() * _mergeZone->Rotation;
+    return world;
+}
 
 std::vector<Node*> Path::GetNodes() {
     _nodes = Collect(false);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 
 namespace zrv {
@@ -14,6 +18,22 @@ class Node;
 // list, so callers fetch once (at spawn) and keep it; never call these per physics step.
 class Path : public engine::Component {
   public:
+    // Where the lead-in joins the lap. A car on the lead-in heading for starting node `HoldNode` waits
+    // short of it while any other vehicle is inside the box (the lap's lane upstream of the join and the
+    // join itself); once it reaches the hold node it is committed and drives on.
+    struct MergeZone {
+        int32_t HoldNode = 0;
+        // The box, in the path object's space: centre, half extents, turned by `Rotation`.
+        engine::Vector3 Centre{};
+        engine::Vector3 HalfExtents{};
+        engine::Quaternion Rotation{};
+    };
+
+    // The join of this path's lead-in, or none (cars then join without waiting).
+    void SetMergeZone(std::optional<MergeZone> zone) { _mergeZone = zone; }
+    // The join in world space (the box's centre and rotation moved by the path object's transform).
+    std::optional<MergeZone> GetMergeZone() const;
+
     // The lap, in driving order: active nodes under the path object, depth first, parent before its
     // children, siblings in order; starting nodes and a node on the path object itself left out.
     std::vector<Node*> GetNodes();
@@ -28,6 +48,7 @@ class Path : public engine::Component {
     engine::Color _startPathColor = engine::Color::Red();
     std::vector<Node*> _nodes;
     std::vector<Node*> _startingNodes;
+    std::optional<MergeZone> _mergeZone;
 };
 
 }  // namespace zrv
