@@ -4,6 +4,7 @@
 
 #include "common/CollectionUtils.h"
 #include "engine/di/Container.h"
+#include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "world/IVehicleLocations.h"
@@ -23,16 +24,39 @@ engine::Transform& ActiveCamera::Moving() {
     return _movingTransform != nullptr ? *_movingTransform : GetGameObject().GetTransform();
 }
 
+bool ActiveCamera::IsWorthFollowing(const Vehicle& vehicle, const Location* location) {
+    return vehicle.IsAlive() && !vehicle.IsSuspended() && vehicle.Location() == location;
+}
+
+Vehicle* ActiveCamera::PickVehicle(std::vector<Vehicle*>& vehicles, const Location* location) {
+    // A living car of the track shown; a dying one only when there is nothing else to look at.
+    int living = 0;
+    for (const Vehicle* vehicle : vehicles) {
+        living += IsWorthFollowing(*vehicle, location) ? 1 : 0;
+    }
+    if (living == 0) {
+        return vehicles.empty() ? nullptr : CollectionUtils::GetRandomElement(vehicles);
+    }
+    int pick = engine::Random::Range(0, living);
+    for (Vehicle* vehicle : vehicles) {
+        if (IsWorthFollowing(*vehicle, location) && pick-- == 0) {
+            return vehicle;
+        }
+    }
+    return nullptr;
+}
+
 void ActiveCamera::LateUpdate(float dt) {
     // Pooled vehicles are never destroyed, and one that has left its pool died first, so "alive" covers
-    // "still exists".
-    if (_activeVehicle == nullptr || !_activeVehicle->IsAlive()) {
-        Location* location = _locations != nullptr ? _locations->CurrentLocation() : nullptr;
-        if (location != nullptr) {
-            std::vector<Vehicle*>& vehicles = _locations->ActiveVehiclesOf(*location);
-            if (!vehicles.empty()) {
-                _activeVehicle = CollectionUtils::GetRandomElement(vehicles);
-            }
+    // "still exists". After a track change the old track's cars are suspended, not dead: a car of
+    // another track is dropped too.
+    Location* location = _locations != nullptr ? _locations->CurrentLocation() : nullptr;
+    if (location != nullptr && (_activeVehicle == nullptr || !IsWorthFollowing(*_activeVehicle, location))) {
+        Vehicle* picked = PickVehicle(_locations->ActiveVehiclesOf(*location), location);
+        if (picked != nullptr) {
+            _activeVehicle = picked;
+        } else if (_activeVehicle != nullptr && _activeVehicle->Location() != location) {
+            _activeVehicle = nullptr;
         }
     }
     if (_activeVehicle == nullptr) {

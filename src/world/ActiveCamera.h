@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/EngineFwd.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
@@ -7,10 +9,12 @@
 namespace zrv {
 
 class IVehicleLocations;
+class Location;
 class Vehicle;
 
-// The follow rig of the racing view: glides after one randomly chosen vehicle of the current location
-// with a critically damped follow, and picks another when that one dies. Runs in the late update, after
+// The follow rig of the racing view: glides after one randomly chosen living vehicle of the current
+// location with a critically damped follow, and picks another when that one dies or belongs to a track
+// that is no longer shown. Runs in the late update, after
 // every other per-frame update. Main thread only.
 class ActiveCamera : public engine::Component {
   public:
@@ -34,6 +38,8 @@ class ActiveCamera : public engine::Component {
 
   private:
     engine::Transform& Moving();
+    static bool IsWorthFollowing(const Vehicle& vehicle, const Location* location);
+    static Vehicle* PickVehicle(std::vector<Vehicle*>& vehicles, const Location* location);
 
     engine::Transform* _movingTransform = nullptr;
     float _smoothTime = DEFAULT_SMOOTH_TIME;

@@ -44,12 +44,13 @@ class TapAndCameraTest : public WorldFixture {
         _taps = &GetContainer().Resolve<zrv::PlayerActionsController>();
     }
 
-    zrv::Car& SpawnCar(const Vector3& position) {
+    zrv::Car& SpawnCar(const Vector3& position, FakeLocations::Track* track = nullptr) {
+        track = track != nullptr ? track : _track;
         zrv::VehicleSpawnData data;
-        data.Location = FakeLocations::Handle(*_track);
+        data.Location = FakeLocations::Handle(*track);
         data.Position = position;
         zrv::Car& car = GetContainer().Resolve<zrv::Car::Factory>().Create(data);
-        _track->ActiveVehicles.push_back(&car);
+        track->ActiveVehicles.push_back(&car);
         return car;
     }
     engine::Vector2 ScreenPointOf(const Vector3& world) const {
@@ -171,6 +172,24 @@ TEST_F(ActiveCameraTest, ADeadVehicleIsReplacedByALivingOne) {
     other->TakeDamage(1000.0f);
     Frames(30);
     EXPECT_FALSE(_rig->FollowedVehicle()->IsAlive()) << "no living vehicle: it keeps a dying one";
+}
+
+TEST_F(ActiveCameraTest, AfterATrackChangeItFollowsALivingCarOfTheNewTrack) {
+    zrv::Car& old = SpawnCar({-10.0f, 0.2f, 0.0f});
+    Frames(1);
+    ASSERT_EQ(_rig->FollowedVehicle(), &old);
+
+    // The old track's cars are suspended, not dead; the new track holds a dying car and a living one.
+    FakeLocations::Track& next = _locations.AddTrack(GetScene().CreateObject("Next Spawn Point"));
+    zrv::Car& dying = SpawnCar({0.0f, 0.2f, 20.0f}, &next);
+    zrv::Car& living = SpawnCar({10.0f, 0.2f, 20.0f}, &next);
+    dying.TakeDamage(1000.0f);
+    old.SetSuspended(true);
+    _locations.SetCurrent(&next);
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        ASSERT_EQ(_rig->FollowedVehicle(), &living) << "frame " << i;
+    }
 }
 
 }  // namespace
