@@ -126,8 +126,16 @@ TEST_F(TrackStatisticsTest, CountsWhatTheSceneSignalsPerTrackAcrossATrackChangeA
     EXPECT_GE(_destroyed, 1u);
     EXPECT_EQ(onDunes->Vehicles, 3u);
     EXPECT_EQ(onDunes->Spawned, onDunes->Vehicles + onDunes->Destroyed);
-    // Three living cars for most of the minute, never more.
+    // Three living cars for most of the minute, never more; the target of three reached once the
+    // first three had joined.
     EXPECT_GT(onDunes->VehicleSeconds, 100.0);
+    EXPECT_EQ(onDunes->Target, 3);
+    EXPECT_GT(onDunes->SecondsToTarget, 3.9);
+    EXPECT_LT(onDunes->SecondsToTarget, 10.0);
+    EXPECT_NEAR(onDunes->MeanVehicles(), onDunes->VehicleSeconds / onDunes->TrackSeconds, 1e-9);
+    EXPECT_GT(onDunes->MeanVehicles(), 2.5);
+    EXPECT_LE(onDunes->MeanVehicles(), 3.0);
+    EXPECT_NEAR(onDunes->LapsPerVehicleMinute(), onDunes->Laps * 60.0 / onDunes->VehicleSeconds, 1e-9);
     EXPECT_LE(onDunes->VehicleSeconds, 3.0 * 62.0);
     EXPECT_LE(onDunes->StuckSeconds, onDunes->VehicleSeconds);
 
@@ -162,7 +170,8 @@ TEST_F(TrackStatisticsTest, CountsWhatTheSceneSignalsPerTrackAcrossATrackChangeA
     EXPECT_EQ(report["tracks"][0]["name"], "Dunes");
     EXPECT_EQ(report["tracks"][1]["name"], "Suburbs");
     for (const char* key :
-         {"laps", "vehicles", "spawned", "destroyed", "rescues", "vehicle_seconds", "stuck_seconds"}) {
+         {"laps", "vehicles", "spawned", "destroyed", "rescues", "vehicle_seconds", "stuck_seconds",
+          "track_seconds", "mean_vehicles", "laps_per_vehicle_minute", "target", "seconds_to_target"}) {
         EXPECT_TRUE(report["tracks"][1].contains(key)) << key;
     }
     EXPECT_EQ(report["tracks"][0]["rescues"], 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Signals.h"
+#include "economy/ActualGameState.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +37,7 @@ void TrackStatistics::Attach(engine::Scene& scene, engine::Container& container)
         return;
     }
     _locations = locations;
+    _gameState = container.TryResolve<zrv::ActualGameState>();
     _lastSampleTime = _engine.Time();
     _subscriptions.push_back(bus->Subscribe<zrv::FinishLineCrossedSignal>(
         [this](const zrv::FinishLineCrossedSignal& signal) { OnFinishLineCrossed(signal); }));
@@ -48,6 +50,7 @@ void TrackStatistics::Attach(engine::Scene& scene, engine::Container& container)
 void TrackStatistics::Detach() {
     _subscriptions.clear();
     _locations = nullptr;
+    _gameState = nullptr;
     _scene.Forget();
     // The tracks and vehicles of that scene are gone; a rebuilt scene makes new ones.
     for (Entry& entry : _entries) {
@@ -110,6 +113,8 @@ void TrackStatistics::Sample() {
     Entry& entry = EntryFor(*current);
     const std::vector<zrv::Vehicle*>& vehicles = current->ActiveVehicles;
     entry.Stats.Vehicles = vehicles.size();
+    entry.Stats.TrackSeconds += dt;
+    int living = 0;
     // A vehicle that left the list without a destroyed signal is no longer one of this track's.
     std::erase_if(entry.Known, [&](const zrv::Vehicle* known) {
         return std::find(vehicles.begin(), vehicles.end(), known) == vehicles.end();
@@ -122,9 +127,16 @@ void TrackStatistics::Sample() {
         if (!vehicle->IsAlive()) {
             continue;
         }
+        ++living;
         entry.Stats.VehicleSeconds += dt;
         if (!vehicle->IsOnStart() && vehicle->AI().Velocity() < STUCK_SPEED) {
             entry.Stats.StuckSeconds += dt;
+        }
+    }
+    if (_gameState != nullptr) {
+        entry.Stats.Target = _gameState->ActualCarsLevel().Value();
+        if (entry.Stats.SecondsToTarget < 0.0 && entry.Stats.Target > 0 && living >= entry.Stats.Target) {
+            entry.Stats.SecondsToTarget = entry.Stats.TrackSeconds;
         }
     }
 }
@@ -162,14 +174,21 @@ void TrackStatistics::FillReport(nlohmann::ordered_json& report) const {
     nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
     for (const Entry& entry : _entries) {
         const Track& t = entry.Stats;
-        tracks.push_back({{"name", t.Name},
-                          {"laps", t.Laps},
-                          {"vehicles", t.Vehicles},
-                          {"spawned", t.Spawned},
-                          {"destroyed", t.Destroyed},
-                          {"rescues", t.Rescues},
-                          {"vehicle_seconds", t.VehicleSeconds},
-                          {"stuck_seconds", t.StuckSeconds}});
+        tracks.push_back(
+            {{"name", t.Name},
+             {"laps", t.Laps},
+             {"vehicles", t.Vehicles},
+             {"spawned", t.Spawned},
+             {"destroyed", t.Destroyed},
+             {"rescues", t.Rescues},
+             {"vehicle_seconds", t.VehicleSeconds},
+             {"stuck_seconds", t.StuckSeconds},
+             {"track_seconds", t.TrackSeconds},
+             {"mean_vehicles", t.MeanVehicles()},
+             {"laps_per_vehicle_minute", t.LapsPerVehicleMinute()},
+             {"target", t.Target},
+             {"seconds_to_target", t.SecondsToTarget < 0.0 ? nlohmann::ordered_json()
+                                                           : nlohmann::ordered_json(t.SecondsToTarget)}});
     }
     report["tracks"] = std::move(tracks);
 }

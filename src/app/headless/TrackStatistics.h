@@ -13,6 +13,7 @@
 #include "engine/reactive/Subscription.h"
 
 namespace zrv {
+class ActualGameState;
 class Location;
 class LocationsManager;
 class Vehicle;
@@ -43,6 +44,19 @@ class TrackStatistics {
         uint64_t Rescues = 0;
         double VehicleSeconds = 0.0;
         double StuckSeconds = 0.0;
+        // Time this track was the one shown.
+        double TrackSeconds = 0.0;
+        // The cars level (with the cars booster) at the last sample, and the track time at which the
+        // living cars first reached it (negative until they have).
+        int Target = 0;
+        double SecondsToTarget = -1.0;
+
+        // Time average of the living cars while the track was shown.
+        double MeanVehicles() const { return TrackSeconds > 0.0 ? VehicleSeconds / TrackSeconds : 0.0; }
+        // Finish-line crossings per minute of one car's driving: what each car earns.
+        double LapsPerVehicleMinute() const {
+            return VehicleSeconds > 0.0 ? static_cast<double>(Laps) * 60.0 / VehicleSeconds : 0.0;
+        }
     };
 
     explicit TrackStatistics(engine::Engine& engine);
@@ -79,6 +93,8 @@ class TrackStatistics {
     engine::Subscription _frameHook;
     MainSceneWatch _scene;
     const zrv::LocationsManager* _locations = nullptr;
+    // The cars level of the running game; null in a scene without one.
+    zrv::ActualGameState* _gameState = nullptr;
     std::vector<engine::Subscription> _subscriptions;
     std::vector<Entry> _entries;
     double _lastSampleTime = 0.0;
