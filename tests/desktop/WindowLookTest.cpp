@@ -60,8 +60,13 @@ TEST_P(WindowLookTest, TheWindowIsDrawnWithEveryLabelInsideItsRectAndCoversTheHu
     const float hudBefore = before.Brightness(0, UPGRADES_TOP, before.Width, UPGRADES_BOTTOM);
     const float hudAfter = after.Brightness(0, UPGRADES_TOP, after.Width, UPGRADES_BOTTOM);
     if (c.IsModal) {
-        // The dim backdrop (or the window itself) lies over the upgrade buttons.
-        EXPECT_LT(hudAfter, hudBefore * 0.6f) << c.Name;
+        // The dim backdrop (or the window itself) lies over the upgrade buttons: they are darker, or a
+        // full-screen window has replaced most of their pixels (the view behind may be dark already).
+        const int area = after.Width * (UPGRADES_BOTTOM - UPGRADES_TOP);
+        const int replaced = after.DifferentPixels(before, 0, UPGRADES_TOP, after.Width, UPGRADES_BOTTOM, 40);
+        EXPECT_TRUE(hudAfter < hudBefore * 0.6f || replaced > area * 2 / 3)
+            << c.Name << ": brightness " << hudBefore << " -> " << hudAfter << ", " << replaced << " of "
+            << area << " pixels changed";
     }
     if (c.HasParticles) {
         EXPECT_GT(session.FrontEnd().UiEffects().LiveParticles(), 0u) << c.Name;

@@ -111,14 +111,14 @@ TEST_P(TrackDriving, CarTakesTheLeadInAndLapsTwice) {
             zrv_test::Wheel(car, w).SetBrakeTorque(speed > cap + 1.0f ? BRAKE : 0.0f);
         }
         Step();
-        worstOffset = std::max(worstOffset, layout.DistanceToCentreLine(car.GetTransform().Position()));
+        worstOffset = std::max(worstOffset, layout.DistanceToRoad(car.GetTransform().Position()));
         ASSERT_LT(body->Velocity().Magnitude(), limit) << "the car was flung";
         ASSERT_GT(car.GetTransform().Position().y, layout.GroundHeight - 1.0f) << "fell through the ground";
     }
     EXPECT_EQ(next, route.size()) << "stuck before node " << next << " after " << steps * DT << " s";
     // The lead-in ends at the line: once on joining the lap, then once per lap.
     EXPECT_EQ(_crossed, 3);
-    // Clear of both barriers: the body's half width inside the road's half width.
+    // Clear of every barrier, the pit lane's too: the body's half width inside the road's half width.
     EXPECT_LT(worstOffset, layout.Width * 0.5f - 1.0f);
 }
 

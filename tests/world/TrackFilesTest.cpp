@@ -78,22 +78,28 @@ TEST_P(TrackFile, WaypointsAreFartherApartThanTheReachDistance) {
     }
 }
 
-TEST_P(TrackFile, SpawnPointIsOffTheRacingLineAndTheLeadInMergesBeforeTheFinish) {
-    EXPECT_GE(_layout.DistanceToCentreLine(_description.SpawnPoint.Position), 3.0f);
-    ASSERT_FALSE(_description.StartingPath.empty());
-    engine::Vector3 previous = _description.SpawnPoint.Position;
+TEST_P(TrackFile, SpawnPointIsOffTheLapAndTheLeadInMergesBeforeTheFinish) {
+    // New cars start in a pit lane: the 10 m spawn zone never reaches the lap's road.
+    ASSERT_TRUE(_layout.Pit.has_value());
+    EXPECT_GE(_layout.DistanceToCentreLine(_layout.SpawnPoint.Position) - _layout.Width * 0.5f, 10.5f);
+    ASSERT_FALSE(_layout.StartingPath.empty());
+    engine::Vector3 previous = _layout.SpawnPoint.Position;
     const engine::Vector3 forward = zrv::TrackLayout::Forward(_description.LoopStart.Heading);
     const engine::Vector3 finish = _layout.Nodes[0].Position;
-    for (const auto& waypoint : _description.StartingPath) {
+    for (const auto& waypoint : _layout.StartingPath) {
         EXPECT_GT(engine::Vector3::Distance(previous, waypoint.Position), 3.0f);
         // Every lead-in waypoint lies before the finish line, so node 0 is straight ahead after the last.
         EXPECT_LT(engine::Vector3::Dot(waypoint.Position - finish, forward), -3.0f);
+        // On a road: the pit lane's or the lap's.
+        EXPECT_LT(_layout.DistanceToRoad(waypoint.Position), _layout.Width * 0.5f - 1.0f);
         previous = waypoint.Position;
     }
-    EXPECT_LT(engine::Vector3::Distance(previous, finish), 10.0f);
-    // The spawn point faces along the lap.
-    EXPECT_GT(engine::Vector3::Dot(zrv::TrackLayout::Forward(_description.SpawnPoint.Heading), forward),
-              0.9f);
+    EXPECT_LT(engine::Vector3::Distance(previous, finish), 12.0f);
+    // The spawn point faces along the lap; the hold waypoint is on the slip road, before the lap.
+    EXPECT_GT(engine::Vector3::Dot(zrv::TrackLayout::Forward(_layout.SpawnPoint.Heading), forward), 0.9f);
+    const auto hold = static_cast<size_t>(_layout.Pit->HoldNode);
+    ASSERT_LT(hold, _layout.StartingPath.size());
+    EXPECT_GT(_layout.DistanceToCentreLine(_layout.StartingPath[hold].Position), _layout.Width * 0.5f);
 }
 
 TEST_P(TrackFile, TwoToFourCameras) {

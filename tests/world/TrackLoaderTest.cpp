@@ -171,11 +171,21 @@ TEST_P(ShippedTrack, GroundCarriesTheRoadAndBarriersLineBothEdges) {
             World().Raycast(node.Position + Vector3{0.0f, 5.0f, 0.0f}, Vector3::Down(), hit, 10.0f, terrain));
         EXPECT_NEAR(hit.Point.y, layout.GroundHeight, 1e-3f);
     }
-    // The side probes (no mask) find a barrier on either side, at the road's edge.
+    // The side probes (no mask) find a barrier on either side, at the road's edge, but for the pit
+    // lane's opening on the left; through the opening nothing stands in the road.
+    int openings = 0;
     for (size_t i = 0; i < layout.CentreLine.size(); i += 7) {
         const auto& s = layout.CentreLine[i];
         const Vector3 origin = s.Position + Vector3{0.0f, 0.5f, 0.0f};
         for (const float side : {-1.0f, 1.0f}) {
+            if (side < 0.0f && layout.IsInBarrierGap(s.Distance)) {
+                engine::RaycastHit hit;
+                if (World().Raycast(origin, zrv::TrackLayout::Right(s.Heading) * side, hit, layout.Width)) {
+                    EXPECT_GT(hit.Distance, layout.Width * 0.5f - 0.1f) << "sample " << i;
+                }
+                ++openings;
+                continue;
+            }
             engine::RaycastHit hit;
             ASSERT_TRUE(World().Raycast(origin, zrv::TrackLayout::Right(s.Heading) * side, hit, layout.Width))
                 << "sample " << i << " side " << side;
@@ -183,6 +193,7 @@ TEST_P(ShippedTrack, GroundCarriesTheRoadAndBarriersLineBothEdges) {
             EXPECT_NE(hit.HitCollider->GetGameObject().Name().find("Barrier"), std::string::npos);
         }
     }
+    EXPECT_EQ(openings > 0, layout.Pit.has_value());
     // Rays pass through the finish line.
     engine::RaycastHit hit;
     ASSERT_TRUE(

@@ -91,6 +91,7 @@ TrackScenery::TrackScenery(const Shape& shape, const Affine& pose, const TrackTh
 void TrackScenery::Run() {
     // The road before the ground it lies on: drawn in this order, the depth test spares the ground.
     Road();
+    PitLane();
     Ground();
     FarGround();
     Barriers();
@@ -149,7 +150,7 @@ float TrackScenery::Height(float x, float z) const {
         return _ground;
     }
     // Dunes rise away from the road and settle again before the edge of the land.
-    const float d = _layout.DistanceToCentreLine(V(x, _ground, z));
+    const float d = _layout.DistanceToRoad(V(x, _ground, z));
     const float rise = std::clamp((d - Clear() - 3.0f) / 16.0f, 0.0f, 1.0f);
     const float edge = std::min(std::min(x - _minX, _maxX - x), std::min(z - _minZ, _maxZ - z));
     const float settle = std::clamp(edge / 14.0f, 0.0f, 1.0f);
@@ -308,6 +309,77 @@ void TrackScenery::Road() {
     }
 }
 
+void TrackScenery::PitLane() {
+    if (!_layout.Pit) {
+        return;
+    }
+    const zrv::TrackLayout::PitLane& pit = *_layout.Pit;
+    const float half = pit.Width * 0.5f;
+    const uint32_t road = PackColor(_theme.Road * 0.93f);
+    const uint32_t line = PackColor(_theme.RoadLine);
+    const bool isSand = _theme.Kind == TrackTheme::Scenery::Dunes;
+    for (size_t i = 0; i + 1 < pit.Line.size(); ++i) {
+        const V a = pit.Line[i].Position;
+        const V b = pit.Line[i + 1].Position;
+        V along = b - a;
+        along.y = 0.0f;
+        along = along * (1.0f / std::max(1e-4f, std::hypot(along.x, along.z)));
+        const V right(along.z, 0.0f, -along.x);
+        // Each stretch a little longer so that the bend and the join with the lap's road close.
+        const V a0 = a - along * (i == 0 ? 0.0f : half);
+        const V b0 = b + along * half;
+        auto band = [&](float from, float to, float lift, uint32_t color) {
+            const V up(0, lift, 0);
+            _flat.Quad(a0 + right * from + up, a0 + right * to + up, b0 + right * to + up,
+                       b0 + right * from + up, color);
+        };
+        // Under the lap's road where the two meet: the lap's markings stay on top.
+        band(-half, half, 0.02f, road);
+        if (!isSand && i + 2 < pit.Line.size()) {
+            band(-half + 0.4f, -half + 0.6f, 0.035f, line);
+            band(half - 0.6f, half - 0.4f, 0.035f, line);
+        }
+    }
+    // Its walls, striped like the lap's barriers.
+    const float top = _barrierHeight;
+    const float t = _thickness * 0.5f;
+    for (const auto& wall : pit.Walls) {
+        for (size_t i = 0; i + 1 < wall.size(); ++i) {
+            V along = wall[i + 1] - wall[i];
+            along.y = 0.0f;
+            const float length = std::hypot(along.x, along.z);
+            if (length < 1e-4f) {
+                continue;
+            }
+            along = along * (1.0f / length);
+            const V side(along.z, 0.0f, -along.x);
+            const V p = V(wall[i].x, _ground, wall[i].z) - along * t;
+            const int pieces = std::max(1, static_cast<int>(std::ceil((length + 2.0f * t) / 2.0f)));
+            const float step = (length + 2.0f * t) / static_cast<float>(pieces);
+            for (int k = 0; k < pieces; ++k) {
+                const uint32_t color = PackColor(k % 2 == 0 ? _theme.BarrierStripe : _theme.Barrier);
+                const uint32_t cap = PackColor((k % 2 == 0 ? _theme.BarrierStripe : _theme.Barrier) * 0.85f);
+                const V a = p + along * (step * static_cast<float>(k));
+                const V b = a + along * step;
+                const V up(0, top, 0);
+                const V al = a - side * t;
+                const V ar = a + side * t;
+                const V bl = b - side * t;
+                const V br = b + side * t;
+                _m.Quad(ar, br, br + up, ar + up, color);
+                _m.Quad(al, al + up, bl + up, bl, color);
+                _m.Quad(al + up, bl + up, br + up, ar + up, cap);
+                if (k == 0) {
+                    _m.Quad(al, ar, ar + up, al + up, color);
+                }
+                if (k + 1 == pieces) {
+                    _m.Quad(br, bl, bl + up, br + up, color);
+                }
+            }
+        }
+    }
+}
+
 void TrackScenery::Barriers() {
     const size_t n = Line().size();
     const float top = _barrierHeight;
@@ -324,13 +396,31 @@ void TrackScenery::Barriers() {
             const float inner = side * _half;
             const float outer = side * (_half + _thickness);
             const V up(0, top, 0);
-            const V ai = a.Position + ra * inner;
-            const V ao = a.Position + ra * outer;
-            const V bi = b.Position + rb * inner;
-            const V bo = b.Position + rb * outer;
-            _m.Quad(ai, bi, bi + up, ai + up, color);
-            _m.Quad(ao, ao + up, bo + up, bo, color);
-            _m.Quad(ai + up, bi + up, bo + up, ao + up, cap);
+            auto piece = [&](const V& pa, const V& pra, const V& pb, const V& prb) {
+                const V ai = pa + pra * inner;
+                const V ao = pa + pra * outer;
+                const V bi = pb + prb * inner;
+                const V bo = pb + prb * outer;
+                _m.Quad(ai, bi, bi + up, ai + up, color);
+                _m.Quad(ao, ao + up, bo + up, bo, color);
+                _m.Quad(ai + up, bi + up, bo + up, ao + up, cap);
+            };
+            const float da = a.Distance;
+            const float db = i + 2 >= n ? _layout.Length : b.Distance;
+            if (side > 0.0f || !_layout.Pit || db <= _layout.Pit->GapFrom || da >= _layout.Pit->GapTo) {
+                piece(a.Position, ra, b.Position, rb);
+                continue;
+            }
+            // The pit lane's opening: keep the parts of the piece outside it (it lies on a straight).
+            auto at = [&](float d) {
+                return a.Position + (b.Position - a.Position) * ((d - da) / (db - da));
+            };
+            if (da < _layout.Pit->GapFrom) {
+                piece(a.Position, ra, at(_layout.Pit->GapFrom), ra);
+            }
+            if (db > _layout.Pit->GapTo) {
+                piece(at(_layout.Pit->GapTo), rb, b.Position, rb);
+            }
         }
     }
 }
@@ -373,7 +463,7 @@ bool TrackScenery::IsFree(float x, float z, float radius) const {
         z + radius > _maxZ - 1.0f) {
         return false;
     }
-    if (_layout.DistanceToCentreLine(V(x, _ground, z)) - radius < Clear()) {
+    if (_layout.DistanceToRoad(V(x, _ground, z)) - radius < Clear()) {
         return false;
     }
     // Nothing in front of the start gantry's feet.

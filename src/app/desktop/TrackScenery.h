@@ -63,6 +63,8 @@ class TrackScenery {
     void FarGround();
     void Cliffs();
     void Road();
+    // The pit lane's road and walls, when the track has one.
+    void PitLane();
     void Barriers();
     void Gantry();
     bool IsFree(float x, float z, float radius) const;

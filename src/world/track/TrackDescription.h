@@ -43,6 +43,22 @@ struct TrackDescription {
         bool IsFollow = false;
     };
 
+    // A pit lane on the left of the lap's last straight, the spawn point and the lead-in on it: new cars
+    // start off the lap and join it by a slip road through an opening in the left barrier.
+    struct PitLane {
+        // From the lap's centre line to the pit lane's.
+        float Offset = 0.0f;
+        float Width = 0.0f;
+        // Metres before the finish line where the slip road's centre line meets the road's left edge.
+        float Join = 0.0f;
+        // Of the slip road to the lap, degrees.
+        float Angle = 30.0f;
+        // Of the pit lane's straight, behind the slip road.
+        float Length = 0.0f;
+        // Speed factor of the lead-in's waypoints.
+        float Speed = 0.6f;
+    };
+
     static constexpr float DEFAULT_STRAIGHT_SPACING = 10.0f;
     static constexpr float DEFAULT_TURN_SPACING = 6.0f;
     static constexpr float DEFAULT_BARRIER_HEIGHT = 1.2f;
@@ -66,6 +82,8 @@ struct TrackDescription {
     // The lead-in from the spawn point; the vehicles head for node 0 after its last waypoint.
     std::vector<Waypoint> StartingPath;
     Pose SpawnPoint{};
+    // When set, it gives the spawn point and the lead-in (the two above stay empty).
+    std::optional<PitLane> Pit;
     std::vector<Camera> Cameras;
     float FinishLineDepth = DEFAULT_FINISH_LINE_DEPTH;
     float FinishLineHeight = DEFAULT_FINISH_LINE_HEIGHT;

@@ -267,7 +267,7 @@ bool ReadCameras(Walker& w, const Json& root, TrackDescription& out) {
 bool ReadDescription(Walker& w, const Json& root, TrackDescription& out) {
     if (!w.ExpectObject(root, "",
                         {"name", "vehicleType", "icon", "width", "barrier", "groundMargin", "loop",
-                         "startingPath", "spawnPoint", "cameras", "finishLine"})) {
+                         "startingPath", "spawnPoint", "pitLane", "cameras", "finishLine"})) {
         return false;
     }
     std::string vehicleType;
@@ -299,8 +299,30 @@ bool ReadDescription(Walker& w, const Json& root, TrackDescription& out) {
             return false;
         }
     }
-    return ReadLoop(w, root, out) && ReadStartingPath(w, root, out) &&
-           ReadPose(w, root, "", "spawnPoint", out.SpawnPoint) && ReadCameras(w, root, out);
+    if (!ReadLoop(w, root, out)) {
+        return false;
+    }
+    if (const Json* pit = w.Member(root, "", "pitLane", false)) {
+        for (const char* given : {"spawnPoint", "startingPath"}) {
+            if (root.contains(given)) {
+                return w.Fail(given, "the pit lane places the spawn point and the lead-in: leave this out");
+            }
+        }
+        TrackDescription::PitLane lane;
+        if (!w.ExpectObject(*pit, "pitLane", {"offset", "width", "join", "angle", "length", "speed"}) ||
+            !w.ReadNumber(*pit, "pitLane", "offset", lane.Offset, true, 0.0f, 200.0f, true) ||
+            !w.ReadNumber(*pit, "pitLane", "width", lane.Width, true, 3.0f, 30.0f) ||
+            !w.ReadNumber(*pit, "pitLane", "join", lane.Join, true, 0.0f, 500.0f, true) ||
+            !w.ReadNumber(*pit, "pitLane", "angle", lane.Angle, false, 10.0f, 60.0f) ||
+            !w.ReadNumber(*pit, "pitLane", "length", lane.Length, true, 8.0f, 500.0f) ||
+            !w.ReadNumber(*pit, "pitLane", "speed", lane.Speed, false, 0.0f, 1.0f, true)) {
+            return false;
+        }
+        out.Pit = lane;
+        return ReadCameras(w, root, out);
+    }
+    return ReadStartingPath(w, root, out) && ReadPose(w, root, "", "spawnPoint", out.SpawnPoint) &&
+           ReadCameras(w, root, out);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -126,6 +127,112 @@ engine::Result<void> CheckOnRoad(const TrackLayout& layout, const engine::Vector
     return {};
 }
 
+float DistanceToPolyline(const engine::Vector3& p, const std::vector<TrackLayout::Sample>& line) {
+    float best = INFINITY;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        best = std::min(best, DistanceToSegment(p, line[i].Position, line[i + 1].Position));
+    }
+    return best;
+}
+
+// Where the line through `p` along `d` crosses the line x = `x` of the local frame (x, z).
+std::pair<float, float> CrossAtX(std::pair<float, float> p, std::pair<float, float> d, float x) {
+    const float s = (x - p.first) / d.first;
+    return {x, p.second + s * d.second};
+}
+
+// The pit lane, worked out in the frame of the lap start (x to the right, z along the last straight,
+// which ends at the finish line) and then placed in the track's space.
+engine::Result<TrackLayout::PitLane> BuildPit(const TrackDescription& d, const TrackLayout& layout,
+                                              TrackDescription::Pose& spawn,
+                                              std::vector<TrackDescription::Waypoint>& lead) {
+    const TrackDescription::PitLane& pit = *d.Pit;
+    const TrackDescription::Segment& last = d.Loop.back();
+    const float half = d.Width * 0.5f;
+    const float t = d.BarrierThickness;
+    const float theta = pit.Angle * static_cast<float>(DEG_TO_RAD);
+    const float across = pit.Offset - half;  // the slip road's sideways run
+    const float along = across / std::tan(theta);
+    const float wallOffset = pit.Width * 0.5f + t * 0.5f;
+    if (across < TrackLayout::SPAWN_CLEARANCE) {
+        return engine::Fail(
+            fmt::format("pitLane.offset: {} m puts the spawn point {:.1f} m from the road's edge; "
+                        "at least {} m keeps the spawn zone off the lap",
+                        pit.Offset, across, TrackLayout::SPAWN_CLEARANCE));
+    }
+    if (last.Turn != 0.0f) {
+        return engine::Fail("pitLane: the lap's last segment must be a straight for the slip road to join");
+    }
+    const engine::Vector3 origin = d.LoopStart.Position;
+    const engine::Vector3 forward = TrackLayout::Forward(d.LoopStart.Heading);
+    const engine::Vector3 right = TrackLayout::Right(d.LoopStart.Heading);
+    auto place = [&](float x, float z) { return origin + right * x + forward * z; };
+    using P2 = std::pair<float, float>;
+    const P2 dir{std::sin(theta), std::cos(theta)};      // along the slip road, towards the lap
+    const P2 normal{std::cos(theta), -std::sin(theta)};  // to the right of the slip road
+    const P2 join{-half, -pit.Join};
+    const P2 kink{-pit.Offset, -pit.Join - along};
+    const float back = kink.second - pit.Length;
+    const float slipHeading = d.LoopStart.Heading + pit.Angle;
+
+    TrackLayout::PitLane out;
+    out.Width = pit.Width;
+    const P2 inside{join.first + dir.first * 3.0f, join.second + dir.second * 3.0f};
+    out.Line.push_back({place(kink.first, back), d.LoopStart.Heading, 0.0f});
+    out.Line.push_back({place(kink.first, kink.second), slipHeading, pit.Length});
+    out.Line.push_back({place(inside.first, inside.second), slipHeading,
+                        pit.Length + (across + dir.first * 3.0f) / dir.first});
+
+    // The walls: beside the straight and the slip road, mitred at the kink, ending on the barrier's centre;
+    // and one across the closed back end.
+    const float barrierX = -half - t * 0.5f;
+    float gapFrom = INFINITY;
+    float gapTo = -INFINITY;
+    for (const float side : {-1.0f, 1.0f}) {
+        const float o = side * wallOffset;
+        // The straight's wall at x = kink.x + o; the slip road's wall through join + normal * o.
+        const P2 slipPoint{join.first + normal.first * o, join.second + normal.second * o};
+        const P2 corner = CrossAtX(slipPoint, dir, kink.first + o);
+        const P2 end = CrossAtX(slipPoint, dir, barrierX);
+        out.Walls.push_back({place(kink.first + o, back - t * 0.5f), place(corner.first, corner.second),
+                             place(end.first, end.second)});
+        // Where the wall's faces cross the barrier's: the opening is between the walls' centres.
+        gapFrom = std::min(gapFrom, end.second);
+        gapTo = std::max(gapTo, end.second);
+    }
+    out.Walls.push_back({place(kink.first - wallOffset - t * 0.5f, back - t * 0.5f),
+                         place(kink.first + wallOffset + t * 0.5f, back - t * 0.5f)});
+    if (-gapFrom > last.Length - 1.0f || gapTo > -4.0f) {
+        return engine::Fail(
+            fmt::format("pitLane.join: the slip road's opening, {:.1f} to {:.1f} m before the "
+                        "finish line, must lie on the last straight ({} m) and end 4 m before "
+                        "the line",
+                        -gapTo, -gapFrom, last.Length));
+    }
+    out.GapFrom = layout.Length + gapFrom;
+    out.GapTo = layout.Length + gapTo;
+
+    // Spawn on the straight, a car length from the back wall; wait at the mouth of the slip road.
+    spawn.Position = place(kink.first, back + 6.0f);
+    spawn.Heading = d.LoopStart.Heading;
+    const float holdBack = t + 2.0f;
+    lead.clear();
+    lead.push_back({place(kink.first, kink.second), pit.Speed});
+    lead.push_back(
+        {place(join.first - dir.first * holdBack, join.second - dir.second * holdBack), pit.Speed});
+    lead.push_back({place(inside.first, inside.second), 1.0f});
+    out.HoldNode = 1;
+    // The lap's left lane for 14 m upstream of the join, and the slip road's mouth.
+    const float boxLeft = -half - 1.0f;
+    const float boxRight = -half + 3.5f;
+    const float boxBack = -pit.Join - 14.0f;
+    const float boxFront = -pit.Join + 4.0f;
+    out.MergeCentre =
+        place((boxLeft + boxRight) * 0.5f, (boxBack + boxFront) * 0.5f) + engine::Vector3{0, 1.25f, 0};
+    out.MergeHalfExtents = {(boxRight - boxLeft) * 0.5f, 1.25f, (boxFront - boxBack) * 0.5f};
+    out.MergeHeading = d.LoopStart.Heading;
+    return out;
+}
 }  // namespace
 
 engine::Vector3 TrackLayout::Forward(float heading) {
@@ -136,6 +243,14 @@ engine::Vector3 TrackLayout::Forward(float heading) {
 engine::Vector3 TrackLayout::Right(float heading) {
     const double h = heading * DEG_TO_RAD;
     return {static_cast<float>(std::cos(h)), 0.0f, static_cast<float>(-std::sin(h))};
+}
+
+float TrackLayout::DistanceToRoad(const engine::Vector3& point) const {
+    const float lap = DistanceToCentreLine(point);
+    if (!Pit) {
+        return lap;
+    }
+    return std::min(lap, DistanceToPolyline(point, Pit->Line) - Pit->Width * 0.5f + Width * 0.5f);
 }
 
 float TrackLayout::DistanceToCentreLine(const engine::Vector3& point) const {
@@ -206,6 +321,38 @@ engine::Result<TrackLayout> TrackLayout::Build(const TrackDescription& d) {
     if (engine::Result<void> clearance = CheckClearance(layout, d.BarrierThickness); !clearance) {
         return engine::Fail(clearance.Error());
     }
+    if (d.Pit) {
+        engine::Result<TrackLayout::PitLane> pit =
+            BuildPit(d, layout, layout.SpawnPoint, layout.StartingPath);
+        if (!pit) {
+            return engine::Fail(pit.Error());
+        }
+        layout.Pit = std::move(pit).Value();
+        // The pit lane must keep clear of every stretch of the lap but the one it joins.
+        const float clearance = d.Width * 0.5f + layout.Pit->Width * 0.5f + 2.0f * d.BarrierThickness;
+        const TrackLayout::Sample& a = layout.Pit->Line[0];
+        const TrackLayout::Sample& b = layout.Pit->Line[1];
+        for (float k = 0.0f; k <= 1.0f; k += 0.05f) {
+            const engine::Vector3 p = a.Position + (b.Position - a.Position) * k;
+            if (const float gap = layout.DistanceToCentreLine(p); gap < clearance) {
+                return engine::Fail(
+                    fmt::format("pitLane: the pit lane runs into the lap near ({:.1f}, {:.1f}): "
+                                "{:.1f} m from its centre line, at least {:.1f} m needed",
+                                p.x, p.z, gap, clearance));
+            }
+        }
+        for (const auto& wall : layout.Pit->Walls) {
+            for (const engine::Vector3& p : wall) {
+                layout.BoundsMin.x = std::min(layout.BoundsMin.x, p.x - d.BarrierThickness);
+                layout.BoundsMin.z = std::min(layout.BoundsMin.z, p.z - d.BarrierThickness);
+                layout.BoundsMax.x = std::max(layout.BoundsMax.x, p.x + d.BarrierThickness);
+                layout.BoundsMax.z = std::max(layout.BoundsMax.z, p.z + d.BarrierThickness);
+            }
+        }
+        return layout;
+    }
+    layout.SpawnPoint = d.SpawnPoint;
+    layout.StartingPath = d.StartingPath;
     if (engine::Result<void> spawn = CheckOnRoad(layout, d.SpawnPoint.Position, "spawnPoint", 3.0f); !spawn) {
         return engine::Fail(spawn.Error());
     }

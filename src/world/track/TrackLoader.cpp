@@ -37,6 +37,7 @@ struct TrackData {
     TrackMeshBuilder::Mesh Ground;
     std::vector<TrackMeshBuilder::Mesh> LeftBarrier;
     std::vector<TrackMeshBuilder::Mesh> RightBarrier;
+    std::vector<TrackMeshBuilder::Mesh> PitWalls;
 };
 
 engine::Quaternion HeadingRotation(float heading) {
@@ -73,13 +74,21 @@ Path& BuildPath(engine::GameObject& root, const TrackData& data) {
         object.GetTransform().SetLocalPosition(nodes[i].Position);
         object.AddComponent<Node>().AfterNodeMaxSpeed = nodes[i].Speed;
     }
-    const auto& lead = data.Description.StartingPath;
+    const auto& lead = data.Layout->StartingPath;
     for (size_t i = 0; i < lead.size(); ++i) {
         engine::GameObject& object = Child(pathObject, "Start " + std::to_string(i));
         object.GetTransform().SetLocalPosition(lead[i].Position);
         Node& node = object.AddComponent<Node>();
         node.AfterNodeMaxSpeed = lead[i].Speed;
         node.IsStartingNode = true;
+    }
+    if (const auto& pit = data.Layout->Pit) {
+        Path::MergeZone zone;
+        zone.HoldNode = pit->HoldNode;
+        zone.Centre = pit->MergeCentre;
+        zone.HalfExtents = pit->MergeHalfExtents;
+        zone.Rotation = HeadingRotation(pit->MergeHeading);
+        path.SetMergeZone(zone);
     }
     return path;
 }
@@ -95,8 +104,8 @@ void Build(engine::GameObject& root, const TrackData& data) {
     location.Path = &BuildPath(root, data);
 
     engine::GameObject& spawn = Child(root, "CarSpawnPoint");
-    spawn.GetTransform().SetLocalPosition(d.SpawnPoint.Position);
-    spawn.GetTransform().SetLocalRotation(HeadingRotation(d.SpawnPoint.Heading));
+    spawn.GetTransform().SetLocalPosition(layout.SpawnPoint.Position);
+    spawn.GetTransform().SetLocalRotation(HeadingRotation(layout.SpawnPoint.Heading));
     location.CarSpawnPoint = &spawn;
 
     engine::GameObject& cameras = Child(root, "Cameras");
@@ -135,6 +144,9 @@ void Build(engine::GameObject& root, const TrackData& data) {
     AddMesh(root, "Ground", data.Ground, GameLayers::TERRAIN);
     AddPieces(root, "LeftBarrier", data.LeftBarrier, engine::Layers::DEFAULT);
     AddPieces(root, "RightBarrier", data.RightBarrier, engine::Layers::DEFAULT);
+    if (!data.PitWalls.empty()) {
+        AddPieces(root, "PitBarrier", data.PitWalls, engine::Layers::DEFAULT);
+    }
 }
 
 }  // namespace
@@ -154,6 +166,12 @@ engine::Result<LocationTemplate> TrackLoader::MakeTemplate(const TrackDescriptio
                                                                description.BarrierThickness),
                                      TrackMeshBuilder::BARRIER_PIECE_TRIANGLES,
                                      TrackMeshBuilder::BARRIER_PIECE_OVERLAP);
+    }
+    if (data->Layout->Pit) {
+        for (const auto& wall : data->Layout->Pit->Walls) {
+            data->PitWalls.push_back(TrackMeshBuilder::Wall(*data->Layout, wall, description.BarrierHeight,
+                                                            description.BarrierThickness));
+        }
     }
     LocationTemplate result;
     result.LocationName = description.Name;

@@ -20,24 +20,95 @@ TrackMeshBuilder::Mesh TrackMeshBuilder::Barrier(const TrackLayout& layout, Side
     const float inner = layout.Width * 0.5f;
     const float bottom = layout.GroundHeight - BARRIER_FOOT;
     const float top = layout.GroundHeight + height;
-    mesh.Vertices.reserve(line.size() * 4);
-    for (const TrackLayout::Sample& s : line) {
-        const engine::Vector3 out = TrackLayout::Right(s.Heading) * sign;
-        const engine::Vector3 innerPoint = s.Position + out * inner;
-        const engine::Vector3 outerPoint = s.Position + out * (inner + thickness);
+    const bool hasGap = side == Side::Left && layout.Pit.has_value();
+    auto addSection = [&](const engine::Vector3& position, float heading) {
+        const engine::Vector3 out = TrackLayout::Right(heading) * sign;
+        const engine::Vector3 innerPoint = position + out * inner;
+        const engine::Vector3 outerPoint = position + out * (inner + thickness);
         mesh.Vertices.push_back({innerPoint.x, bottom, innerPoint.z});
         mesh.Vertices.push_back({innerPoint.x, top, innerPoint.z});
         mesh.Vertices.push_back({outerPoint.x, top, outerPoint.z});
         mesh.Vertices.push_back({outerPoint.x, bottom, outerPoint.z});
-    }
-    const int count = static_cast<int>(line.size());
-    mesh.Triangles.reserve(line.size() * 18);
-    for (int i = 0; i < count; ++i) {
-        const int a = i * 4;
-        const int b = ((i + 1) % count) * 4;
+    };
+    auto addStretch = [&](int a, int b) {
         AddQuad(mesh.Triangles, a + 0, a + 1, b + 1, b + 0);  // inner face
         AddQuad(mesh.Triangles, a + 1, a + 2, b + 2, b + 1);  // top
         AddQuad(mesh.Triangles, a + 2, a + 3, b + 3, b + 2);  // outer face
+    };
+    if (!hasGap) {
+        mesh.Vertices.reserve(line.size() * 4);
+        for (const TrackLayout::Sample& s : line) {
+            addSection(s.Position, s.Heading);
+        }
+        const int count = static_cast<int>(line.size());
+        mesh.Triangles.reserve(line.size() * 18);
+        for (int i = 0; i < count; ++i) {
+            addStretch(i * 4, ((i + 1) % count) * 4);
+        }
+        return mesh;
+    }
+    // Open between GapFrom and GapTo: each stretch keeps only its part outside the opening, its ends cut
+    // exactly at the opening's edges (the opening lies on a straight, so a straight cut is exact).
+    const float from = layout.Pit->GapFrom;
+    const float to = layout.Pit->GapTo;
+    const size_t count = line.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TrackLayout::Sample& a = line[i];
+        const TrackLayout::Sample& b = line[(i + 1) % count];
+        const float da = a.Distance;
+        const float db = i + 1 == count ? layout.Length : b.Distance;
+        auto at = [&](float d) { return a.Position + (b.Position - a.Position) * ((d - da) / (db - da)); };
+        auto emit = [&](float d0, float d1) {
+            if (d1 - d0 < 1e-4f) {
+                return;
+            }
+            const int first = static_cast<int>(mesh.Vertices.size());
+            addSection(at(d0), a.Heading);
+            addSection(at(d1), d1 >= db ? b.Heading : a.Heading);
+            addStretch(first, first + 4);
+        };
+        if (db <= from || da >= to) {
+            emit(da, db);
+            continue;
+        }
+        emit(da, std::min(db, from));
+        emit(std::max(da, to), db);
+    }
+    return mesh;
+}
+
+TrackMeshBuilder::Mesh TrackMeshBuilder::Wall(const TrackLayout& layout,
+                                              const std::vector<engine::Vector3>& line, float height,
+                                              float thickness) {
+    Mesh mesh;
+    const float bottom = layout.GroundHeight - BARRIER_FOOT;
+    const float top = layout.GroundHeight + height;
+    const float half = thickness * 0.5f;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        engine::Vector3 along = line[i + 1] - line[i];
+        along.y = 0.0f;
+        const float length = std::sqrt(along.x * along.x + along.z * along.z);
+        if (length < 1e-4f) {
+            continue;
+        }
+        along = along * (1.0f / length);
+        const engine::Vector3 side{along.z, 0.0f, -along.x};
+        const engine::Vector3 p = line[i] - along * half;
+        const engine::Vector3 q = line[i + 1] + along * half;
+        const int first = static_cast<int>(mesh.Vertices.size());
+        for (const engine::Vector3& end : {p, q}) {
+            for (const float s : {-half, half}) {
+                const engine::Vector3 c = end + side * s;
+                mesh.Vertices.push_back({c.x, bottom, c.z});
+                mesh.Vertices.push_back({c.x, top, c.z});
+            }
+        }
+        // Vertices: p-left (0 bottom, 1 top), p-right (2, 3), q-left (4, 5), q-right (6, 7).
+        AddQuad(mesh.Triangles, first + 0, first + 1, first + 5, first + 4);  // left face
+        AddQuad(mesh.Triangles, first + 2, first + 6, first + 7, first + 3);  // right face
+        AddQuad(mesh.Triangles, first + 1, first + 3, first + 7, first + 5);  // top
+        AddQuad(mesh.Triangles, first + 0, first + 2, first + 3, first + 1);  // back end
+        AddQuad(mesh.Triangles, first + 4, first + 5, first + 7, first + 6);  // front end
     }
     return mesh;
 }

@@ -30,8 +30,12 @@ class TrackMeshBuilder {
     static constexpr size_t BARRIER_PIECE_OVERLAP = 6;
 
     // A closed wall along one edge of the road: its inner face `Width / 2` from the centre line, `thickness`
-    // thick and `height` tall (inner face, top and outer face).
+    // thick and `height` tall (inner face, top and outer face); the left one open where a pit lane joins.
     static Mesh Barrier(const TrackLayout& layout, Side side, float height, float thickness);
+    // A wall along an open polyline of centre points, `thickness` thick and `height` tall: one box a stretch,
+    // each a half thickness longer at both ends so that the bends close.
+    static Mesh Wall(const TrackLayout& layout, const std::vector<engine::Vector3>& line, float height,
+                     float thickness);
     // A flat grid at the ground height covering the road's extent plus `margin` on every side.
     static Mesh Ground(const TrackLayout& layout, float margin);
     // The same triangles in runs of `trianglesPerPiece` (in the mesh's order), each with only its vertices.
