@@ -77,6 +77,19 @@ TEST(TrackDescriptionReader, ReadsOptionalBlocks) {
     EXPECT_EQ(d.Cameras[0].FieldOfView, 45.0f);
 }
 
+TEST(TrackDescriptionReader, APitLaneTakesThePlaceOfTheSpawnPointAndLeadIn) {
+    Json j = MinimalTrack();
+    j.erase("spawnPoint");
+    j["pitLane"] = Json::parse(R"({"offset": 20, "width": 7, "join": 11, "length": 20})");
+    const auto read = zrv::TrackDescriptionReader::Read(j.dump());
+    ASSERT_TRUE(read) << read.Error();
+    ASSERT_TRUE(read.Value().Pit.has_value());
+    EXPECT_EQ(read.Value().Pit->Offset, 20.0f);
+    EXPECT_EQ(read.Value().Pit->Angle, 30.0f);
+    EXPECT_EQ(read.Value().Pit->Speed, 0.6f);
+    EXPECT_TRUE(read.Value().StartingPath.empty());
+}
+
 struct BadCase {
     const char* Name;
     std::function<void(Json&)> Break;
@@ -163,6 +176,24 @@ INSTANTIATE_TEST_SUITE_P(
                     j["startingPath"] = {{{"pos", {0, 0, 0}}}};
                 },
                 "startingPath[0].pos: unknown key"},
+        BadCase{"PitLaneAndSpawnPoint",
+                [](Json& j) {
+                    j["pitLane"] = Json::parse(R"({"offset": 20, "width": 7, "join": 11, "length": 20})");
+                },
+                "spawnPoint: the pit lane places the spawn point and the lead-in: leave this out"},
+        BadCase{"PitLaneWithoutJoin",
+                [](Json& j) {
+                    j.erase("spawnPoint");
+                    j["pitLane"] = Json::parse(R"({"offset": 20, "width": 7, "length": 20})");
+                },
+                "pitLane.join: missing"},
+        BadCase{"PitLaneFlatAngle",
+                [](Json& j) {
+                    j.erase("spawnPoint");
+                    j["pitLane"] =
+                        Json::parse(R"({"offset": 20, "width": 7, "join": 11, "length": 20, "angle": 5})");
+                },
+                "pitLane.angle: 5 is out of range [10, 60]"},
         BadCase{"BarrierNotObject", [](Json& j) { j["barrier"] = 3; }, "barrier: must be an object"},
         BadCase{"RootNotObject", [](Json& j) { j = Json::array(); }, "must be an object"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.Name); });

@@ -34,6 +34,17 @@ zrv::TrackDescription Stadium() {
     return d;
 }
 
+// A longer stadium whose cars start in a pit lane on the left of the last straight.
+zrv::TrackDescription PitStadium() {
+    zrv::TrackDescription d = Stadium();
+    d.Loop = {Straight(30.0f), Turn(180.0f, 18.0f, 0.6f), Straight(60.0f), Turn(180.0f, 18.0f, 0.6f),
+              Straight(30.0f)};
+    d.SpawnPoint = {};
+    d.StartingPath.clear();
+    d.Pit = zrv::TrackDescription::PitLane{20.0f, 7.0f, 11.0f, 35.0f, 20.0f, 0.6f};
+    return d;
+}
+
 zrv::TrackLayout Build(const zrv::TrackDescription& d) {
     engine::Result<zrv::TrackLayout> layout = zrv::TrackLayout::Build(d);
     EXPECT_TRUE(layout) << layout.Error();
@@ -114,6 +125,59 @@ TEST(TrackLayout, StartHeadingAndHeightCarryThrough) {
     EXPECT_EQ(layout.GroundHeight, 2.0f);
 }
 
+TEST(TrackLayout, APitLaneKeepsTheSpawnZoneOffTheLapAndOpensTheLeftBarrierForItsSlipRoad) {
+    const zrv::TrackLayout layout = Build(PitStadium());
+    ASSERT_TRUE(layout.Pit.has_value());
+    const zrv::TrackLayout::PitLane& pit = *layout.Pit;
+    // The spawn point: on the pit lane's straight, facing along the lap, its 10 m zone clear of the road.
+    ExpectNear(layout.SpawnPoint.Position,
+               {-20.0f, 0.0f, -11.0f - 13.0f / std::tan(35.0f * PI / 180.0f) - 14.0f}, 1e-2f);
+    EXPECT_EQ(layout.SpawnPoint.Heading, 0.0f);
+    EXPECT_GT(layout.DistanceToCentreLine(layout.SpawnPoint.Position) - layout.Width * 0.5f, 10.0f);
+    // The lead-in: the end of the straight, the hold point just outside the barrier, then into the lap's
+    // left lane before the finish line.
+    ASSERT_EQ(layout.StartingPath.size(), 3u);
+    EXPECT_EQ(pit.HoldNode, 1);
+    const float hold = layout.DistanceToCentreLine(layout.StartingPath[1].Position);
+    EXPECT_GT(hold, 7.6f);
+    EXPECT_LT(hold, 10.0f);
+    const engine::Vector3 last = layout.StartingPath[2].Position;
+    EXPECT_LT(layout.DistanceToCentreLine(last), 6.0f);
+    EXPECT_LT(last.z, -5.0f);
+    for (const auto& waypoint : layout.StartingPath) {
+        // On a road, well inside its edges (the distance counts half the lap's width as the edge).
+        EXPECT_LT(layout.DistanceToRoad(waypoint.Position), layout.Width * 0.5f - 2.0f);
+    }
+    // The opening lies on the last straight (lap distances 168 to 198), at least 4 m before the line.
+    const float lastStraight = layout.Length - 30.0f;
+    EXPECT_GT(pit.GapFrom, lastStraight);
+    EXPECT_LT(pit.GapTo, layout.Length - 4.0f);
+    EXPECT_GT(pit.GapTo - pit.GapFrom, 7.0f / std::sin(35.0f * PI / 180.0f));
+    // No part of the left barrier stands in the opening; the right barrier is whole.
+    const auto left = zrv::TrackMeshBuilder::Barrier(layout, zrv::TrackMeshBuilder::Side::Left, 1.2f, 0.6f);
+    for (const engine::Vector3& v : left.Vertices) {
+        const float z = v.z;
+        EXPECT_FALSE(v.x < 0.0f && z > pit.GapFrom - layout.Length + 1e-3f &&
+                     z < pit.GapTo - layout.Length - 1e-3f)
+            << "barrier vertex at z " << z;
+    }
+    const auto right = zrv::TrackMeshBuilder::Barrier(layout, zrv::TrackMeshBuilder::Side::Right, 1.2f, 0.6f);
+    EXPECT_EQ(right.Vertices.size(), layout.CentreLine.size() * 4);
+    // The slip road's two walls end on the barrier's centre, at the opening's edges.
+    ASSERT_EQ(pit.Walls.size(), 3u);
+    for (size_t w = 0; w < 2; ++w) {
+        EXPECT_NEAR(pit.Walls[w].back().x, -7.3f, 1e-3f);
+    }
+    EXPECT_NEAR(std::min(pit.Walls[0].back().z, pit.Walls[1].back().z), pit.GapFrom - layout.Length, 1e-3f);
+    EXPECT_NEAR(std::max(pit.Walls[0].back().z, pit.Walls[1].back().z), pit.GapTo - layout.Length, 1e-3f);
+    // The merge box covers the lap's left lane upstream of the join, not the racing line.
+    EXPECT_LT(pit.MergeCentre.x + pit.MergeHalfExtents.x, -1.0f);
+    EXPECT_LT(pit.MergeCentre.z - pit.MergeHalfExtents.z, -11.0f - 10.0f);
+    // The pit lane counts as road, its centre half its width inside the edge; the field beside it does not.
+    EXPECT_NEAR(layout.DistanceToRoad(layout.SpawnPoint.Position), 7.0f - 3.5f, 1e-3f);
+    EXPECT_GT(layout.DistanceToRoad({-40.0f, 0.0f, -40.0f}), 20.0f);
+}
+
 struct RejectCase {
     const char* Name;
     void (*Break)(zrv::TrackDescription&);
@@ -169,6 +233,41 @@ INSTANTIATE_TEST_SUITE_P(
                        d.StartingPath.push_back({{18.0f, 0.0f, 20.0f}, 1.0f});
                    },
                    "startingPath[1]: lies 18.0 m from the centre line"},
+        RejectCase{"PitLaneTooClose",
+                   [](zrv::TrackDescription& d) {
+                       d = PitStadium();
+                       d.Pit->Offset = 15.0f;
+                   },
+                   "pitLane.offset: 15 m puts the spawn point 8.0 m from the road's edge; at least 11 m"},
+        RejectCase{"PitLaneAfterATurn",
+                   [](zrv::TrackDescription& d) {
+                       d = PitStadium();
+                       d.Loop.pop_back();
+                       d.Loop.insert(d.Loop.begin(), Straight(30.0f));
+                   },
+                   "pitLane: the lap's last segment must be a straight"},
+        RejectCase{"PitLaneJoinsPastTheStraight",
+                   [](zrv::TrackDescription& d) {
+                       d = PitStadium();
+                       d.Pit->Join = 25.0f;
+                   },
+                   "pitLane.join: the slip road's opening"},
+        RejectCase{"PitLaneJoinsAtTheLine",
+                   [](zrv::TrackDescription& d) {
+                       d = PitStadium();
+                       d.Pit->Join = 6.0f;
+                   },
+                   "pitLane.join: the slip road's opening"},
+        RejectCase{"PitLaneAcrossTheInfield",
+                   [](zrv::TrackDescription& d) {
+                       // Turning left, the left side is the infield: the pit lane would cross the back
+                       // straight.
+                       d = PitStadium();
+                       d.Loop[1].Turn = -180.0f;
+                       d.Loop[3].Turn = -180.0f;
+                       d.Pit->Offset = 27.0f;
+                   },
+                   "pitLane: the pit lane runs into the lap"},
         RejectCase{"NoSegments", [](zrv::TrackDescription& d) { d.Loop.clear(); },
                    "loop.segments: the lap has no segments"}),
     [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.Name); });
