@@ -1,10 +1,6 @@
 #include "app/headless/TrackStatistics.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Transform.h"
 
 #include "common/Signals.h"
 #include "economy/ActualGameState.h"
@@ -135,11 +131,6 @@ void TrackStatistics::Sample() {
         entry.Stats.VehicleSeconds += dt;
         if (!vehicle->IsOnStart() && vehicle->AI().Velocity() < STUCK_SPEED) {
             entry.Stats.StuckSeconds += dt;
-            if (std::getenv("ZRV_DIAG") != nullptr && static_cast<int>(now * 50) % 500 == 0) {
-                const auto p = vehicle->GetGameObject().GetTransform().Position();
-                std::fprintf(stderr, "DIAG t=%.0f stuck at %.1f %.1f %.1f start=%d node=%d\n", now, p.x, p.y,
-                             p.z, vehicle->AI().IsOnStartingPath() ? 1 : 0, vehicle->AI().CurrentNode());
-            }
         }
     }
     if (_gameState != nullptr) {
