@@ -40,6 +40,9 @@ class IVehicleAI {
     // The waypoint the vehicle heads for, in the starting path while IsOnStartingPath.
     virtual int32_t CurrentNode() const = 0;
     [[nodiscard]] virtual bool IsOnStartingPath() const = 0;
+    // Standing still on purpose, waiting at the merge for the lap to clear (statistics tell it from
+    // being stuck).
+    [[nodiscard]] virtual bool IsHolding() const { return false; }
 };
 
 }  // namespace zrv

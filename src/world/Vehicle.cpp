@@ -248,7 +248,7 @@ void Vehicle::OnTap() {
     _tapCooldown = GetScheduler().After(TAP_COOLDOWN_SECONDS, [this] { _isTapCooldown = false; });
 
     if (!_ai->IsOnGround() || _ai->Velocity() < STUCK_VELOCITY) {
-        ReturnToTrack();
+        ReturnToTrack(true);
         return;
     }
     Show(_parts.TapBoostEffect);
@@ -256,13 +256,15 @@ void Vehicle::OnTap() {
     _services->PlaySpeedBoostSound();
 }
 
-void Vehicle::ReturnToTrack() {
+void Vehicle::ReturnToTrack(bool byPlayer) {
     if (_ai->IsInvulnerable()) {
         return;
     }
     SetBodyMaterial(_parts.InvulnerableMaterial);
     _ai->ReturnToTrack([this] { SetBodyMaterial(_parts.DefaultMaterial); });
-    _signalBus->Fire(VehicleRescuedSignal{this});
+    if (byPlayer) {
+        _signalBus->Fire(VehicleRescuedSignal{this});
+    }
 }
 
 void Vehicle::OnBoosterStateChanged(const BoosterStateChangedSignal& signal) {

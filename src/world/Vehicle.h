@@ -80,6 +80,10 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     void TakeDamage(float damage);
     // The player tapped near the vehicle: a boost, or a return to the track when it is stuck.
     void OnTap();
+    // Back on the track with the invulnerable look until the AI says it is vulnerable again; nothing
+    // while already invulnerable. `byPlayer` fires VehicleRescuedSignal: the player's rescues (the
+    // statistics, the tutorial's rescue step) do not count the driving logic giving up on a dead end.
+    void ReturnToTrack(bool byPlayer);
 
     IVehicleAI& AI() const { return *_ai; }
     zrv::Location* Location() const { return _location; }
@@ -99,7 +103,6 @@ class Vehicle : public engine::Component, public engine::IPoolable<VehicleSpawnD
     void AnimateTyres(float dt);
     void CheckFall();
     void Die();
-    void ReturnToTrack();
     void OnBoosterStateChanged(const BoosterStateChangedSignal& signal);
     [[nodiscard]] bool IsDurabilityBoosterActive() const;
     void SetBodyMaterial(const std::string& material);

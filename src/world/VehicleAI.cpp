@@ -14,6 +14,7 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -43,6 +44,34 @@ constexpr float PROBE_START_HEIGHT = 0.5f;
 constexpr float RETURN_HEIGHT = 2.0f;
 constexpr float MIN_INVULNERABLE_SECONDS = 2.0f;
 constexpr float MAX_INVULNERABLE_SECONDS = 3.0f;
+
+// The mend of a car that could never move again: nose to a barrier or a car, with its waypoint behind
+// or beside it, it would push at full torque for ever.
+// Slower than this (m/s) the car counts as standing; a car pushing into a wall creeps far below it.
+constexpr float STUCK_SPEED = 0.5f;
+// Standing this long (physics time) with something close ahead: back out. Long enough that a car
+// pulling away from a standstill or nudged in traffic is never taken for stuck.
+constexpr float STUCK_SECONDS = 1.5f;
+// The probe ahead of the vehicle's bounds: only something this close (m) ahead blocks it.
+constexpr float STUCK_PROBE_LENGTH = 2.5f;
+// A back-out lasts this long at most, or until the car has moved this far: enough to swing the nose
+// round at full lock without reversing into the traffic behind.
+constexpr float BACK_OUT_SECONDS = 1.25f;
+constexpr float BACK_OUT_DISTANCE = 3.0f;
+// The probes ahead and behind start this far (m) inside the face of the bounds, within the body.
+constexpr float PROBE_INSET = 0.5f;
+// A back-out starts only with this much room behind the bounds (m), and stops when it closes.
+constexpr float REAR_PROBE_LENGTH = 1.5f;
+// Back-outs without a waypoint reached in between before the car is returned to the track.
+constexpr int MAX_BACK_OUTS = 3;
+
+// A joining car holds this far (m) from the merge's hold node, plus the distance it needs to stop: it
+// must come to rest outside the node's reach, or reaching the node would commit it.
+constexpr float HOLD_DISTANCE = 5.0f;
+// The brakes of a holding car on each wheel (N·m), and the deceleration (m/s²) the hold counts on
+// when it reckons the stopping distance (well under what the brakes and tyres give).
+constexpr float HOLD_BRAKE_TORQUE = 3000.0f;
+constexpr float HOLD_DECELERATION = 6.0f;
 
 }  // namespace
 
@@ -110,6 +139,10 @@ void VehicleAI::OnSpawned(const VehicleSpawnData& vehicleData) {
     }
 
     _nodes = vehicleData.Path != nullptr ? vehicleData.Path->GetNodes() : std::vector<Node*>{};
+    _mergeZone = vehicleData.Path != nullptr ? vehicleData.Path->GetMergeZone() : std::nullopt;
+    // A pooled car never starts braked, backing out or counting the last life's tries.
+    ResetRecovery();
+    _backOutTries = 0;
     _groundLayerMask = GameLayers::TERRAIN_MASK;
     _vehiclesLayerMask = GameLayers::VEHICLES_MASK;
     if (_rigidBody != nullptr) {
@@ -232,6 +265,9 @@ void VehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
         _rigidBody->SetVelocity(Vector3::Zero());
         _rigidBody->SetAngularVelocity(Vector3::Zero());
     }
+    // Whatever it was doing where it stood (holding, backing out) stays there, and so do its tries.
+    ResetRecovery();
+    _backOutTries = 0;
 
     _isInvulnerable = true;
     if (_bodyCollider != nullptr) {
@@ -297,7 +333,15 @@ void VehicleAI::TryBecomeVulnerable() {
 }
 
 void VehicleAI::Die() {
-    _isAlive = false;
+    // Dying again (a dead car fallen off the world dies every frame): one throw per death, or the body
+    // would be flung up again every frame with a new spin timer each time.
+    const bool wasAlive = std::exchange(_isAlive, false);
+    if (!wasAlive) {
+        if (_bodyCollider != nullptr) {
+            _bodyCollider->SetEnabled(false);
+        }
+        return;
+    }
     const engine::Transform& transform = GetGameObject().GetTransform();
     const Vector3 origin = transform.Position() + Vector3::Up() * PROBE_START_HEIGHT;
     const bool isOnRoof = World().Raycast(origin, transform.Up(), ROOF_PROBE_LENGTH, _groundLayerMask);
@@ -337,9 +381,14 @@ void VehicleAI::FixedUpdate(float dt) {
         return;
     }
     UpdateSteering(dt);
-    UpdateAcceleration();
+    if (_isBackingOut) {
+        StepBackOut(dt);
+    } else if (!UpdateMergeHold()) {
+        UpdateAcceleration();
+    }
     CheckWaypoint();
     CheckGround();
+    UpdateStuck(dt);
 }
 
 Node* VehicleAI::CurrentTarget() const {
@@ -359,13 +408,22 @@ int VehicleAI::DrivenWheelCount() const {
                       std::min(MAX_MOTORIZED_WHEELS, static_cast<int>(_wheelColliders.size())));
 }
 
-void VehicleAI::UpdateSteering(float dt) {
-    float desired = 0.0f;
-    if (const Node* target = CurrentTarget()) {
-        const Vector3 local = GetGameObject().GetTransform().InverseTransformPoint(target->Position());
-        desired = local.Normalized().x * _settings.Steering;
+float VehicleAI::TargetSteering() const {
+    const Node* target = CurrentTarget();
+    if (target == nullptr) {
+        return 0.0f;
     }
-    if (_settings.AvoidObstacles && !_isOnStartingPath && !_isInvulnerable) {
+    const Vector3 local = GetGameObject().GetTransform().InverseTransformPoint(target->Position());
+    if (local.z < 0.0f) {
+        // Behind: the x share would be near 0 right behind, and a car would drive away from its target.
+        return local.x >= 0.0f ? _settings.Steering : -_settings.Steering;
+    }
+    return local.Normalized().x * _settings.Steering;
+}
+
+void VehicleAI::UpdateSteering(float dt) {
+    float desired = _isBackingOut ? _backOutSteer : TargetSteering();
+    if (_settings.AvoidObstacles && !_isOnStartingPath && !_isInvulnerable && !_isBackingOut) {
         desired = AvoidObstacles(desired);
     }
     desired = std::clamp(desired, -_settings.Steering, _settings.Steering);
@@ -441,6 +499,143 @@ void VehicleAI::UpdateAcceleration() {
     }
 }
 
+bool VehicleAI::UpdateMergeHold() {
+    bool isBlocked = false;
+    const Node* target = CurrentTarget();
+    if (_mergeZone && _isOnStartingPath && _currentNode == _mergeZone->HoldNode && target != nullptr) {
+        const float speed = _rigidBody->Velocity().Magnitude();
+        const float reach = HOLD_DISTANCE + speed * speed / (2.0f * HOLD_DECELERATION);
+        const Vector3 position = GetGameObject().GetTransform().Position();
+        if (Vector3::Distance(position, target->Position()) < reach) {
+            const int found =
+                World().OverlapBox(_mergeZone->Centre, _mergeZone->HalfExtents, _mergeZone->Rotation,
+                                   std::span<engine::Collider*>(_collidingVehicles), _vehiclesLayerMask);
+            isBlocked = std::any_of(
+                _collidingVehicles.begin(), _collidingVehicles.begin() + found,
+                [this](const engine::Collider* c) { return c->AttachedRigidbody() != _rigidBody; });
+        }
+    }
+    if (isBlocked && !_isHolding) {
+        _isHolding = true;
+        for (int i = 0; i < DrivenWheelCount(); ++i) {
+            _wheelColliders[i]->SetMotorTorque(0.0f);
+            _wheelStates[i] = WheelState::Free;
+        }
+        SetBrakes(HOLD_BRAKE_TORQUE);
+    } else if (!isBlocked && _isHolding) {
+        // The wheels are Free: the speed-cap rule powers them again in this very step.
+        _isHolding = false;
+        SetBrakes(0.0f);
+    }
+    return _isHolding;
+}
+
+void VehicleAI::UpdateStuck(float dt) {
+    if (_isBackingOut || _isHolding || _isInvulnerable || !(Velocity() < STUCK_SPEED)) {
+        _stuckSeconds = 0.0f;
+        return;
+    }
+    _stuckSeconds += dt;
+    if (_stuckSeconds < STUCK_SECONDS) {
+        return;
+    }
+    // One probe per spell of standing: with nothing close ahead (a car parked by its cap, say) the
+    // timer starts over.
+    _stuckSeconds = 0.0f;
+    if (!IsBlockedAhead()) {
+        return;
+    }
+    if (_backOutTries < MAX_BACK_OUTS) {
+        // Boxed in from behind too: the try counts, but reversing would only ram the car behind.
+        ++_backOutTries;
+        if (!IsBlockedBehind()) {
+            StartBackOut();
+        }
+        return;
+    }
+    // Boxed in for good: back on the track the way a tap would put it, without counting as a rescue.
+    _backOutTries = 0;
+    if (_vehicle != nullptr) {
+        _vehicle->ReturnToTrack(false);
+    } else {
+        ReturnToTrack(nullptr);
+    }
+}
+
+bool VehicleAI::IsBlockedAhead() {
+    engine::RaycastHit hit;
+    if (!ProbeFromBounds(1.0f, STUCK_PROBE_LENGTH, hit)) {
+        return false;
+    }
+    // Queued behind a car that waits at the merge: waiting too, not stuck.
+    const engine::Rigidbody* other =
+        hit.HitCollider != nullptr ? hit.HitCollider->AttachedRigidbody() : nullptr;
+    const VehicleAI* otherAI = other != nullptr ? other->GetGameObject().GetComponent<VehicleAI>() : nullptr;
+    return otherAI == nullptr || !otherAI->IsHolding();
+}
+
+bool VehicleAI::IsBlockedBehind() {
+    engine::RaycastHit hit;
+    return ProbeFromBounds(-1.0f, REAR_PROBE_LENGTH, hit);
+}
+
+bool VehicleAI::ProbeFromBounds(float direction, float length, engine::RaycastHit& hit) {
+    const engine::Transform& transform = GetGameObject().GetTransform();
+    const engine::Transform& boundsTransform =
+        _spawnBounds != nullptr ? _spawnBounds->GetGameObject().GetTransform() : transform;
+    const Vector3 centre = _spawnBounds != nullptr ? _spawnBounds->BoundsCenter() : Vector3::Zero();
+    const float face = _spawnBounds != nullptr ? _spawnBounds->BoundsSize().z * 0.5f : 0.0f;
+    // From inside its own body, which a ray leaving a box does not hit; from the face itself the ray
+    // would start inside a car pressed against this one, and miss it.
+    const float start = std::max(face - PROBE_INSET, 0.0f);
+    const Vector3 origin = boundsTransform.TransformPoint(centre + Vector3{0.0f, 0.0f, start * direction});
+    return World().Raycast(origin, transform.Forward() * direction, hit, length + (face - start));
+}
+
+void VehicleAI::StartBackOut() {
+    _isBackingOut = true;
+    _backOutSeconds = 0.0f;
+    _backOutStart = GetGameObject().GetTransform().Position();
+    // Reversing with the wheels turned away from where it wants to go swings the nose towards it.
+    _backOutSteer = TargetSteering() >= 0.0f ? -_settings.Steering : _settings.Steering;
+    for (int i = 0; i < DrivenWheelCount(); ++i) {
+        _wheelColliders[i]->SetMotorTorque(-_torque);
+        _wheelStates[i] = WheelState::Reversing;
+    }
+}
+
+void VehicleAI::StepBackOut(float dt) {
+    _backOutSeconds += dt;
+    const float moved = Vector3::Distance(GetGameObject().GetTransform().Position(), _backOutStart);
+    if (_backOutSeconds >= BACK_OUT_SECONDS || moved >= BACK_OUT_DISTANCE || IsBlockedBehind()) {
+        EndBackOut();
+        UpdateAcceleration();
+    }
+}
+
+void VehicleAI::EndBackOut() {
+    _isBackingOut = false;
+    for (int i = 0; i < DrivenWheelCount(); ++i) {
+        if (_wheelStates[i] == WheelState::Reversing) {
+            _wheelColliders[i]->SetMotorTorque(0.0f);
+            _wheelStates[i] = WheelState::Free;
+        }
+    }
+}
+
+void VehicleAI::SetBrakes(float torque) {
+    for (engine::WheelCollider* wheel : _wheelColliders) {
+        wheel->SetBrakeTorque(torque);
+    }
+}
+
+void VehicleAI::ResetRecovery() {
+    EndBackOut();
+    _isHolding = false;
+    SetBrakes(0.0f);
+    _stuckSeconds = 0.0f;
+}
+
 void VehicleAI::CheckWaypoint() {
     const Node* target = CurrentTarget();
     if (target == nullptr) {
@@ -452,6 +647,8 @@ void VehicleAI::CheckWaypoint() {
     }
     _nodeSpeedModifier = target->AfterNodeMaxSpeed;
     UpdateValues();
+    // Progress: whatever stopped it before is behind it.
+    _backOutTries = 0;
     if (_currentNode >= static_cast<int>(CurrentList().size()) - 1) {
         _currentNode = 0;
         _isOnStartingPath = false;

@@ -3,15 +3,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/VehicleType.h"
 #include "engine/EngineFwd.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Component.h"
 #include "world/IVehicleAI.h"
+#include "world/Path.h"
 #include "world/VehicleDescription.h"
 #include "world/WheelState.h"
 
@@ -23,16 +26,21 @@ class Vehicle;
 struct VehicleSpawnData;
 
 // Drives one vehicle round its track's path. Every fixed step, while the vehicle is alive and not
-// suspended: steer the front wheels towards the current waypoint (with four-probe obstacle avoidance on
-// the lap), switch the driven wheels' torque on or off against the speed cap, advance to the next
-// waypoint once the current one is near, and probe for ground under the vehicle. On request it boosts,
-// returns a stuck vehicle to the track with a spell of invulnerability, and throws a dead one.
+// suspended: steer the front wheels towards the current waypoint (full lock when it lies behind; with
+// four-probe obstacle avoidance on the lap), switch the driven wheels' torque on or off against the speed
+// cap, advance to the next waypoint once the current one is near, and probe for ground under the
+// vehicle. A joining car waits short of its path's merge while the merge box holds another vehicle; a
+// car that has stood nose to a barrier or a car for a while backs out, and after a few fruitless tries
+// it is returned to the track. On request it boosts, returns a stuck vehicle to the track with a spell
+// of invulnerability, and throws a dead one.
 //
-// The step does at most five ray queries and allocates nothing: masks and the box-query buffer are made
-// at spawn and the waypoint lists are fetched once per spawn. Timers and retries live in a disposable
-// bag that despawn cancels. The owning Vehicle drives the life through IVehicleAI: OnSpawned,
-// SetSuspended, Die and OnDespawned as its own life goes; the AI keeps its own alive and suspended flags
-// from those calls rather than reading the Vehicle. Main thread only.
+// The step does at most five ray queries (four probes and the ground; a standing car adds one ahead per
+// spell of standing, a back-out one behind) and, near the merge, one box query, and allocates nothing:
+// masks and the box-query buffer are made at spawn and the waypoint lists and merge zone are fetched once
+// per spawn. Timers and retries live in a disposable bag that despawn cancels. The owning Vehicle drives
+// the life through IVehicleAI: OnSpawned, SetSuspended, Die and OnDespawned as its own life goes; the AI
+// keeps its own alive and suspended flags from those calls rather than reading the Vehicle, and calls it
+// only to give up on a dead end (Vehicle::ReturnToTrack). Main thread only.
 class VehicleAI : public engine::Component, public IVehicleAI {
   public:
     // Wheel radius (m) × revolutions per minute → km/h (2π · 60 / 1000).
@@ -97,6 +105,12 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     int32_t CurrentNode() const override { return _currentNode; }
     [[nodiscard]] bool IsOnStartingPath() const override { return _isOnStartingPath; }
     [[nodiscard]] bool IsOnBoost() const { return _isOnBoost; }
+    // Waiting, braked, short of the merge for the lap to clear (not stuck).
+    [[nodiscard]] bool IsHolding() const override { return _isHolding; }
+    // Reversing away from what stopped it.
+    [[nodiscard]] bool IsBackingOut() const { return _isBackingOut; }
+    // Back-outs since the last waypoint or return.
+    int BackOutTries() const { return _backOutTries; }
     float CurrentMaxSpeed() const { return _currentMaxSpeed; }
     float CurrentTorque() const { return _torque; }
     WheelState GetWheelState(int index) const { return _wheelStates[index]; }
@@ -111,8 +125,24 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     int DrivenWheelCount() const;
 
     void UpdateSteering(float dt);
+    // The angle the rules want before avoidance: the target's share of the lock, full lock when behind.
+    float TargetSteering() const;
     float AvoidObstacles(float desired);
     void UpdateAcceleration();
+    // Holds or releases the car at its path's merge; true while it holds.
+    bool UpdateMergeHold();
+    // Times a car standing still with something close ahead: backs it out, or returns it after the tries.
+    void UpdateStuck(float dt);
+    [[nodiscard]] bool IsBlockedAhead();
+    [[nodiscard]] bool IsBlockedBehind();
+    // A ray along forward × `direction` (±1) reaching `length` past that face of the bounds.
+    bool ProbeFromBounds(float direction, float length, engine::RaycastHit& hit);
+    void StartBackOut();
+    void StepBackOut(float dt);
+    void EndBackOut();
+    void SetBrakes(float torque);
+    // Stops holding and backing out, with the driven wheels Free and the brakes off.
+    void ResetRecovery();
     void CheckWaypoint();
     void CheckGround();
     void TryBecomeVulnerable();
@@ -141,7 +171,16 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     bool _isInvulnerable = false;
     bool _isOnStartingPath = false;
     bool _isOnBoost = false;
+    bool _isHolding = false;
+    bool _isBackingOut = false;
     int32_t _currentNode = 0;
+    // Physics seconds spent nearly still (not holding), and in the current back-out.
+    float _stuckSeconds = 0.0f;
+    float _backOutSeconds = 0.0f;
+    float _backOutSteer = 0.0f;
+    int _backOutTries = 0;
+    engine::Vector3 _backOutStart{};
+    std::optional<Path::MergeZone> _mergeZone;
     float _torque;
     float _currentMaxSpeed = 0.0f;
     float _nodeSpeedModifier = 1.0f;

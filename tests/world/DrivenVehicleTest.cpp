@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "common/GameLayers.h"
@@ -10,10 +11,13 @@
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/math/Random.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
@@ -40,6 +44,7 @@ class DrivenVehicleTest : public ::testing::Test {
     DrivenVehicleTest() {
         engine::Random::Seed(11);
         _engine.Scenes().RegisterScene("Ring", [this](engine::Scene& scene) {
+            _scene = &scene;
             engine::Container& container = engine::Container::CreateFor(scene);
             auto bus = std::make_shared<engine::SignalBus>();
             scene.Keep(bus);
@@ -78,12 +83,13 @@ class DrivenVehicleTest : public ::testing::Test {
         _engine.Scenes().LoadSceneNow("Ring");
         _boosted.Listen(*_bus);
         _destroyed.Listen(*_bus);
+        _rescued.Listen(*_bus);
     }
 
-    zrv::Car& Spawn() {
+    zrv::Car& Spawn(int pathNode = 1) {
         zrv::VehicleSpawnData data;
         data.Path = _path;
-        data.PathNode = 1;
+        data.PathNode = pathNode;
         data.Position = {0.0f, 0.2f, -RADIUS};
         data.Rotation = engine::Quaternion::Euler(0.0f, 90.0f, 0.0f);
         return _factory->Create(data);
@@ -98,14 +104,24 @@ class DrivenVehicleTest : public ::testing::Test {
     static zrv::VehicleAI& AI(zrv::Vehicle& vehicle) {
         return *vehicle.GetGameObject().GetComponent<zrv::VehicleAI>();
     }
+    static const std::string& Material(const zrv::Vehicle& v) {
+        return v.GetParts().BodyMeshFilter->GetGameObject().GetComponent<engine::MeshRenderer>()->Material();
+    }
+    void Wall(const Vector3& centre, const Vector3& size) {
+        GameObject& wall = _scene->CreateObject("Barrier");
+        wall.GetTransform().SetPosition(centre);
+        wall.AddComponent<engine::BoxCollider>(size);
+    }
 
     engine::Engine _engine;
     zrv_test::FakeGameServices _services;
     engine::SignalBus* _bus = nullptr;
+    engine::Scene* _scene = nullptr;
     zrv::Path* _path = nullptr;
     zrv::Car::Factory* _factory = nullptr;
     zrv_test::SignalRecorder<zrv::VehicleBoostedSignal> _boosted;
     zrv_test::SignalRecorder<zrv::VehicleDestroyedSignal> _destroyed;
+    zrv_test::SignalRecorder<zrv::VehicleRescuedSignal> _rescued;
 };
 
 TEST_F(DrivenVehicleTest, ShippedCarLapsTheRingAtItsCap) {
@@ -159,6 +175,37 @@ TEST_F(DrivenVehicleTest, TapBoostsThroughTheAIAndDeathThrowsTheCar) {
     EXPECT_TRUE(AI(next).IsOnGround());
     EXPECT_LT(body.Velocity().Magnitude(), 20.0f);
     EXPECT_LT(body.AngularVelocity().Magnitude(), 3.0f);
+}
+
+TEST_F(DrivenVehicleTest, ACarThatCannotFreeItselfReturnsLikeATapButIsNoRescue) {
+    // Caged where it spawns (facing +x at node 0): barriers at its nose and tail and on both sides.
+    Wall({2.6f, 1.0f, -RADIUS}, {1.0f, 2.0f, 6.0f});
+    Wall({-2.9f, 1.0f, -RADIUS}, {1.0f, 2.0f, 6.0f});
+    Wall({0.0f, 1.0f, -RADIUS - 1.6f}, {4.0f, 2.0f, 1.0f});
+    Wall({0.0f, 1.0f, -RADIUS + 1.6f}, {4.0f, 2.0f, 1.0f});
+    zrv::Car& car = Spawn(3);
+    zrv::VehicleAI& ai = AI(car);
+    const std::string normal = Material(car);
+
+    float returnedAt = -1.0f;
+    for (int i = 0; i < 600 && returnedAt < 0.0f; ++i) {
+        Seconds(0.02f);
+        if (ai.IsInvulnerable()) {
+            returnedAt = static_cast<float>(i) * 0.02f;
+        }
+    }
+    ASSERT_GT(returnedAt, 0.0f) << "never returned";
+    EXPECT_LT(returnedAt, 8.0f);
+    // The tap's return: above node 2 with the invulnerable look, back to normal once vulnerable...
+    const Vector3 node2 = _path->GetNodes()[2]->Position();
+    EXPECT_LT(Vector3::Distance(car.GetGameObject().GetTransform().Position(), node2), 2.5f);
+    EXPECT_EQ(Material(car), car.GetParts().InvulnerableMaterial);
+    Seconds(3.5f);
+    EXPECT_FALSE(ai.IsInvulnerable());
+    EXPECT_EQ(Material(car), normal);
+    EXPECT_TRUE(car.IsAlive());
+    // ...but the player rescued nothing: no rescue for the statistics or the tutorial.
+    EXPECT_TRUE(_rescued.Fired.empty());
 }
 
 }  // namespace

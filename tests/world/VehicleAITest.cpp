@@ -440,6 +440,203 @@ TEST_F(VehicleAITest, SteerAngleIsClampedAndTurnsAtTheSteeringSpeed) {
     }
 }
 
+TEST_F(VehicleAITest, ATargetBehindTakesFullLockTowardsItsSide) {
+    // Each car in its own lane, standing (cap 0), its one waypoint where the case puts it relative to it;
+    // no obstacles, so the desired angle is the rule's own.
+    struct Case {
+        const char* Name;
+        Vector3 Target;
+        float ExpectedSteer;  // settled, degrees
+    };
+    const float aheadShare = 25.0f * 10.0f / std::sqrt(10.0f * 10.0f + 20.0f * 20.0f);
+    const Case cases[] = {
+        {"BehindLeft", {-5.0f, 0.0f, -20.0f}, -25.0f},
+        {"BehindRight", {5.0f, 0.0f, -20.0f}, 25.0f},
+        // Dead behind: the x share would be 0 and the car would drive away from its target for ever.
+        {"StraightBehind", {0.0f, 0.0f, -20.0f}, 25.0f},
+        {"AbeamJustBehindLeft", {-20.0f, 0.0f, -0.5f}, -25.0f},
+        // Ahead: the x share of the lock, as ever.
+        {"AheadRight", {10.0f, 0.0f, 20.0f}, aheadShare},
+        {"AheadLeft", {-10.0f, 0.0f, 20.0f}, -aheadShare},
+    };
+    VehicleDriveTuning s = CityTuning();
+    s.MaxSpeed = 0.0f;
+    std::vector<VehicleAI*> cars;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Vector3 lane{60.0f * static_cast<float>(i), 0.0f, 0.0f};
+        cars.push_back(&SpawnCar(&CreatePath({lane + cases[i].Target}), lane, s));
+    }
+    Step();  // the exact spawn pose: 3 degrees towards the desired side
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_NEAR(cars[i]->GetWheel(0)->SteerAngle(), std::copysign(3.0f, cases[i].ExpectedSteer), 1e-4f)
+            << cases[i].Name;
+    }
+    Step(10);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        // The settled body sits a little low and pitched, which shaves the ahead cases' share a little.
+        EXPECT_NEAR(cars[i]->GetWheel(0)->SteerAngle(), cases[i].ExpectedSteer, 0.3f) << cases[i].Name;
+        EXPECT_EQ(cars[i]->GetWheel(1)->SteerAngle(), cars[i]->GetWheel(0)->SteerAngle()) << cases[i].Name;
+    }
+}
+
+// A static box on "Default", the layer of the tracks' barriers.
+GameObject& Barrier(engine::Scene& scene, const Vector3& centre, const Vector3& size) {
+    GameObject& wall = scene.CreateObject("Barrier");
+    wall.GetTransform().SetPosition(centre);
+    wall.AddComponent<engine::BoxCollider>(size);
+    return wall;
+}
+
+TEST_F(VehicleAITest, ACarNoseToABarrierWithItsWaypointBehindBacksOutAndGetsThere) {
+    // Body front at z = 2, the barrier's face at 2.05: the car stands nose to it, its waypoint dead
+    // behind. Steering 0 and full torque into the wall was the old end of such a car.
+    Barrier(*_scene, {0.0f, 1.0f, 2.55f}, {40.0f, 2.0f, 1.0f});
+    zrv::Path& path = CreatePath({{0.0f, 0.0f, -25.0f}, {0.0f, 0.0f, -300.0f}});
+    VehicleAI& ai = SpawnCar(&path, {0.0f, 0.0f, 0.0f}, CityTuning());
+
+    bool backedOut = false;
+    int backOutsEnded = 0;
+    float reachedAt = -1.0f;
+    for (int step = 0; step < static_cast<int>(20.0f / DT) && reachedAt < 0.0f; ++step) {
+        const bool wasBackingOut = ai.IsBackingOut();
+        Step();
+        backedOut = backedOut || ai.IsBackingOut();
+        if (ai.IsBackingOut()) {
+            // Reversing on the driven wheels, the undriven ones untouched.
+            EXPECT_EQ(ai.GetWheelState(0), zrv::WheelState::Reversing);
+            EXPECT_EQ(ai.GetWheel(0)->MotorTorque(), -2500.0f);
+            EXPECT_EQ(ai.GetWheel(2)->MotorTorque(), 0.0f);
+        } else if (wasBackingOut) {
+            // Done: the speed-cap rule has the wheels again and powers them forward at once.
+            ++backOutsEnded;
+            EXPECT_EQ(ai.GetWheelState(0), zrv::WheelState::Powered);
+            EXPECT_EQ(ai.GetWheel(0)->MotorTorque(), 2500.0f);
+        }
+        if (ai.CurrentNode() == 1) {
+            reachedAt = static_cast<float>(step) * DT;
+        }
+    }
+    EXPECT_TRUE(backedOut);
+    EXPECT_GE(backOutsEnded, 1);
+    ASSERT_GT(reachedAt, 0.0f) << "never reached the waypoint behind it";
+    EXPECT_LT(reachedAt, 15.0f);
+    // It freed itself: no return to the track, and the tries start over at the waypoint.
+    EXPECT_FALSE(ai.IsInvulnerable());
+    EXPECT_EQ(ai.BackOutTries(), 0);
+    // And drives on by the usual rules, heading for the next node.
+    StepSeconds(2.0f);
+    EXPECT_FALSE(ai.IsBackingOut());
+    EXPECT_LT(PositionOf(ai).z, -30.0f);
+}
+
+TEST_F(VehicleAITest, ACarBoxedInIsReturnedToTheTrackAfterItsTries) {
+    // Barriers ahead and behind, parked cars on both sides: no back-out frees it.
+    Barrier(*_scene, {0.0f, 1.0f, 2.55f}, {10.0f, 2.0f, 1.0f});
+    Barrier(*_scene, {0.0f, 1.0f, -3.0f}, {10.0f, 2.0f, 1.0f});
+    Barrier(*_scene, {-1.6f, 1.0f, 0.0f}, {1.0f, 2.0f, 4.0f});
+    Barrier(*_scene, {1.6f, 1.0f, 0.0f}, {1.0f, 2.0f, 4.0f});
+    zrv::Path& path = CreatePath({{50.0f, 0.0f, 0.0f}, {50.0f, 0.0f, -20.0f}, {0.0f, 0.0f, -20.0f}});
+    VehicleAI& ai = SpawnCar(&path, {0.0f, 0.0f, 0.0f}, CityTuning(), 2);
+
+    int lastTries = 0;
+    float returnedAt = -1.0f;
+    for (int step = 0; step < static_cast<int>(12.0f / DT) && returnedAt < 0.0f; ++step) {
+        Step();
+        if (ai.IsInvulnerable()) {
+            returnedAt = static_cast<float>(step) * DT;
+        } else {
+            EXPECT_GE(ai.BackOutTries(), lastTries) << "no waypoint can be reached from the box";
+            lastTries = ai.BackOutTries();
+        }
+    }
+    EXPECT_EQ(lastTries, 3);
+    // Three spells of standing, each ending in a try, and a fourth that gives up: about 6 s.
+    ASSERT_GT(returnedAt, 0.0f) << "never returned";
+    EXPECT_GT(returnedAt, 5.5f);
+    EXPECT_LT(returnedAt, 7.0f);
+    // Returned as a tap returns it: 2 m above the node before its target, facing the target, tries reset.
+    const engine::Transform& t = ai.GetGameObject().GetTransform();
+    EXPECT_NEAR(t.Position().x, 50.0f, 0.5f);
+    EXPECT_NEAR(t.Position().z, -20.0f, 0.5f);
+    EXPECT_LT(t.Forward().x, -0.99f);
+    EXPECT_EQ(ai.BackOutTries(), 0);
+    EXPECT_FALSE(ai.IsBackingOut());
+    StepSeconds(4.0f);
+    EXPECT_FALSE(ai.IsInvulnerable());
+    EXPECT_LT(PositionOf(ai).x, 45.0f);  // driving on towards its target
+}
+
+TEST_F(VehicleAITest, AJoiningCarHoldsShortOfTheMergeWhileTheBoxIsBusy) {
+    // The lead-in runs up +z to hold node 1 at z = 40 and joins the lap at z = 60; the merge box lies
+    // beside the join, where a parked car sits.
+    zrv::Path& path =
+        CreatePath({{0.0f, 0.0f, 60.0f}, {0.0f, 0.0f, 400.0f}}, {{0.0f, 0.0f, 15.0f}, {0.0f, 0.0f, 40.0f}});
+    path.SetMergeZone(
+        zrv::Path::MergeZone{1, {8.0f, 1.0f, 50.0f}, {4.0f, 2.0f, 6.0f}, Quaternion::Identity()});
+    GameObject& parked = ParkCar({8.0f, 0.0f, 50.0f});
+    VehicleAI& ai = SpawnCar(&path, {0.0f, 0.0f, 0.0f}, CityTuning(), 0, true);
+
+    bool held = false;
+    for (int step = 0; step < static_cast<int>(12.0f / DT); ++step) {
+        Step();
+        held = held || ai.IsHolding();
+    }
+    ASSERT_TRUE(held);
+    // Stopped and braked short of the hold node, outside its reach, still on the lead-in: waiting, not
+    // stuck, so no back-out however long it stands.
+    EXPECT_TRUE(ai.IsHolding());
+    EXPECT_TRUE(ai.IsOnStartingPath());
+    EXPECT_EQ(ai.CurrentNode(), 1);
+    EXPECT_LT(ai.Velocity(), 0.1f);
+    const float gap = 40.0f - PositionOf(ai).z;
+    EXPECT_GT(gap, CityTuning().NodeReachAccuracy);
+    EXPECT_LT(gap, 8.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(ai.GetWheel(i)->BrakeTorque(), 0.0f) << i;
+        EXPECT_EQ(ai.GetWheel(i)->MotorTorque(), 0.0f) << i;
+    }
+    EXPECT_EQ(ai.BackOutTries(), 0);
+    EXPECT_FALSE(ai.IsBackingOut());
+
+    // A new life from the pool never starts braked; standing where it stands, it holds again.
+    ai.OnDespawned();
+    Spawn(ai, &path, 1, true);
+    EXPECT_FALSE(ai.IsHolding());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ai.GetWheel(i)->BrakeTorque(), 0.0f) << i;
+    }
+    Step();
+    EXPECT_TRUE(ai.IsHolding());
+
+    // The box clears: brakes off, powered in the same step, through the hold node and onto the lap.
+    parked.SetActive(false);
+    Step();
+    EXPECT_FALSE(ai.IsHolding());
+    EXPECT_EQ(ai.GetWheel(0)->BrakeTorque(), 0.0f);
+    EXPECT_EQ(ai.GetWheel(3)->BrakeTorque(), 0.0f);
+    EXPECT_EQ(ai.GetWheel(0)->MotorTorque(), 2500.0f);
+    StepSeconds(2.0f);
+    ASSERT_FALSE(ai.IsOnStartingPath() && ai.CurrentNode() == 1) << "did not go on";
+    // Committed: the box filling again does not stop it.
+    parked.SetActive(true);
+    StepSeconds(3.0f);
+    EXPECT_FALSE(ai.IsHolding());
+    EXPECT_FALSE(ai.IsOnStartingPath());
+    EXPECT_GT(PositionOf(ai).z, 60.0f);
+}
+
+TEST_F(VehicleAITest, WithoutAMergeZoneAJoiningCarNeverHolds) {
+    zrv::Path& path =
+        CreatePath({{0.0f, 0.0f, 60.0f}, {0.0f, 0.0f, 400.0f}}, {{0.0f, 0.0f, 15.0f}, {0.0f, 0.0f, 40.0f}});
+    ParkCar({8.0f, 0.0f, 50.0f});
+    VehicleAI& ai = SpawnCar(&path, {0.0f, 0.0f, 0.0f}, CityTuning(), 0, true);
+    for (int step = 0; step < static_cast<int>(8.0f / DT); ++step) {
+        Step();
+        ASSERT_FALSE(ai.IsHolding());
+    }
+    EXPECT_FALSE(ai.IsOnStartingPath());
+}
+
 TEST_F(VehicleAITest, BoostDoublesTorqueAndRaisesTheCapForItsTime) {
     VehicleAI& ai = SpawnCar(&StraightPath(), {0.0f, 0.5f, 0.0f}, CityTuning());
     StepSeconds(1.0f);
@@ -544,6 +741,23 @@ TEST_F(VehicleAITest, DyingThrowsTheBodyUpAndSpinsItThenTheStepIsIdle) {
     EXPECT_GT(body.AngularVelocity().Magnitude(), 10.0f);
     EXPECT_EQ(ai.GetWheel(0)->SteerAngle(), steer);
     EXPECT_EQ(ai.GetWheel(0)->MotorTorque(), torque);
+}
+
+TEST_F(VehicleAITest, DyingAgainIsNoSecondThrow) {
+    // A dead car fallen off the world is told to die every frame: it is thrown once, not every frame.
+    VehicleAI& ai = SpawnCar(&StraightPath(), {0.0f, 0.5f, 0.0f}, CityTuning());
+    StepSeconds(1.0f);
+    engine::Rigidbody& body = *ai.GetGameObject().GetComponent<engine::Rigidbody>();
+    ai.Die();
+    Step();
+    const float thrown = body.Velocity().y;
+    ASSERT_GT(thrown, 11.0f);
+    for (int i = 0; i < 5; ++i) {
+        ai.Die();
+        Step();
+    }
+    EXPECT_LT(body.Velocity().y, thrown - 0.5f);
+    EXPECT_FALSE(ai.GetGameObject().GetComponent<engine::Collider>()->IsEnabled());
 }
 
 TEST_F(VehicleAITest, DyingOnItsRoofIsNoThrow) {
