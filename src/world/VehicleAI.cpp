@@ -62,6 +62,8 @@ constexpr float BACK_OUT_DISTANCE = 3.0f;
 constexpr float PROBE_INSET = 0.5f;
 // A back-out starts only with this much room behind the bounds (m), and stops when it closes.
 constexpr float REAR_PROBE_LENGTH = 1.5f;
+// A waypoint counts as passed, reached or not, once the car is beyond it within this distance (m).
+constexpr float PASS_DISTANCE = 8.0f;
 // Back-outs without a waypoint reached in between before the car is returned to the track.
 constexpr int MAX_BACK_OUTS = 3;
 
@@ -69,8 +71,10 @@ constexpr int MAX_BACK_OUTS = 3;
 // must come to rest outside the node's reach, or reaching the node would commit it.
 constexpr float HOLD_DISTANCE = 5.0f;
 // The brakes of a holding car on each wheel (N·m), and the deceleration (m/s²) the hold counts on
-// when it reckons the stopping distance (well under what the brakes and tyres give).
-constexpr float HOLD_BRAKE_TORQUE = 3000.0f;
+// when it reckons the stopping distance (well under what the brakes and tyres give). Much harder brakes
+// lock the wheels: the car slews on the slip road and joins the lap askew, and the crashes that follow
+// wreck cars all round the lap.
+constexpr float HOLD_BRAKE_TORQUE = 1000.0f;
 constexpr float HOLD_DECELERATION = 6.0f;
 
 }  // namespace
@@ -250,16 +254,26 @@ void VehicleAI::ReturnToTrack(std::function<void()> onBecomeVulnerable) {
     engine::Log::Debug("Returning {} to track", GetGameObject().Name());
 
     engine::Transform& transform = GetGameObject().GetTransform();
-    if (!_nodes.empty()) {
-        // While still on the starting path the index belongs to that list; keep it inside the lap.
-        const int target = std::min(_currentNode, static_cast<int>(_nodes.size()) - 1);
-        const Node* placement = target == 0 ? _nodes.back() : _nodes[target - 1];
-        const Vector3 position = placement->Position() + Vector3::Up() * RETURN_HEIGHT;
-        const Vector3 towards = _nodes[target]->Position() - position;
+    auto place = [&](const Node& at, const Node& facing) {
+        const Vector3 position = at.Position() + Vector3::Up() * RETURN_HEIGHT;
+        const Vector3 towards = facing.Position() - position;
         const engine::Quaternion rotation = towards.SqrMagnitude() > 1e-6f
                                                 ? engine::Quaternion::LookRotation(towards, Vector3::Up())
                                                 : transform.Rotation();
         transform.SetPositionAndRotation(position, rotation);
+    };
+    if (_isOnStartingPath && !_startingNodes.empty()) {
+        // Still on the lead-in (the pit lane): back onto the lead-in, behind the waypoint it heads for. Put
+        // on the lap instead, it would turn round there for its lead-in waypoint against the traffic.
+        const int last = static_cast<int>(_startingNodes.size()) - 1;
+        _currentNode = std::clamp(_currentNode, 0, last);
+        if (_currentNode == 0 && last > 0) {
+            _currentNode = 1;
+        }
+        place(*_startingNodes[std::max(_currentNode - 1, 0)], *_startingNodes[_currentNode]);
+    } else if (!_nodes.empty()) {
+        const int target = std::min(_currentNode, static_cast<int>(_nodes.size()) - 1);
+        place(target == 0 ? *_nodes.back() : *_nodes[target - 1], *_nodes[target]);
     }
     if (_rigidBody != nullptr) {
         _rigidBody->SetVelocity(Vector3::Zero());
@@ -506,7 +520,9 @@ bool VehicleAI::UpdateMergeHold() {
         const float speed = _rigidBody->Velocity().Magnitude();
         const float reach = HOLD_DISTANCE + speed * speed / (2.0f * HOLD_DECELERATION);
         const Vector3 position = GetGameObject().GetTransform().Position();
-        if (Vector3::Distance(position, target->Position()) < reach) {
+        // Once holding, it keeps checking until it goes: braking shrinks the stopping distance, and the car
+        // would otherwise let go as soon as it slowed and brake again a step later.
+        if (_isHolding || Vector3::Distance(position, target->Position()) < reach) {
             const int found =
                 World().OverlapBox(_mergeZone->Centre, _mergeZone->HalfExtents, _mergeZone->Rotation,
                                    std::span<engine::Collider*>(_collidingVehicles), _vehiclesLayerMask);
@@ -567,11 +583,13 @@ bool VehicleAI::IsBlockedAhead() {
     if (!ProbeFromBounds(1.0f, STUCK_PROBE_LENGTH, hit)) {
         return false;
     }
-    // Queued behind a car that waits at the merge: waiting too, not stuck.
+    // Queued on the lead-in behind a car that waits at the merge (or behind one queued there): waiting
+    // too, not stuck.
     const engine::Rigidbody* other =
         hit.HitCollider != nullptr ? hit.HitCollider->AttachedRigidbody() : nullptr;
     const VehicleAI* otherAI = other != nullptr ? other->GetGameObject().GetComponent<VehicleAI>() : nullptr;
-    return otherAI == nullptr || !otherAI->IsHolding();
+    return otherAI == nullptr ||
+           !(otherAI->IsHolding() || (_isOnStartingPath && otherAI->IsOnStartingPath()));
 }
 
 bool VehicleAI::IsBlockedBehind() {
@@ -636,13 +654,32 @@ void VehicleAI::ResetRecovery() {
     _stuckSeconds = 0.0f;
 }
 
+bool VehicleAI::HasPassed(const Node& target, const Vector3& position) const {
+    const std::vector<Node*>& list = CurrentList();
+    const size_t next = static_cast<size_t>(_currentNode) + 1;
+    const Node* after = next < list.size()
+                            ? list[next]
+                            : (_isOnStartingPath ? (_nodes.empty() ? nullptr : _nodes[0]) : list[0]);
+    if (after == nullptr || after == &target) {
+        return false;
+    }
+    Vector3 ahead = after->Position() - target.Position();
+    Vector3 offset = position - target.Position();
+    ahead.y = 0.0f;
+    offset.y = 0.0f;
+    // Beyond the line through the waypoint square to the way on, and near it: a car that swung wide of
+    // the waypoint has still gone past it and must not turn back for it against the traffic.
+    return Vector3::Dot(offset, ahead) > 0.0f && offset.Magnitude() < PASS_DISTANCE;
+}
+
 void VehicleAI::CheckWaypoint() {
     const Node* target = CurrentTarget();
     if (target == nullptr) {
         return;
     }
     const Vector3 position = GetGameObject().GetTransform().Position();
-    if (!(Vector3::Distance(position, target->Position()) < _settings.NodeReachAccuracy)) {
+    if (!(Vector3::Distance(position, target->Position()) < _settings.NodeReachAccuracy) &&
+        !HasPassed(*target, position)) {
         return;
     }
     _nodeSpeedModifier = target->AfterNodeMaxSpeed;

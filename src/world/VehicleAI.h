@@ -144,6 +144,7 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     // Stops holding and backing out, with the driven wheels Free and the brakes off.
     void ResetRecovery();
     void CheckWaypoint();
+    bool HasPassed(const Node& target, const engine::Vector3& position) const;
     void CheckGround();
     void TryBecomeVulnerable();
     static float GetRandomForce(float mass);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -37,9 +38,15 @@ TEST(WindowSoundTest, TheTracksMusicAndTheWindowSoundsReachTheSoundDevice) {
         DesktopSession session({"Harbour", 3});
         ASSERT_TRUE(session.IsOpen());
         ASSERT_TRUE(session.RunUntilMainScene());
+        // The driver plays at the wall clock's pace, and frames may go faster than that: run on until
+        // enough wall time has passed for the half second checked below.
+        const auto start = std::chrono::steady_clock::now();
         session.Run(1.5f, 1.0f / 30.0f);
         ASSERT_TRUE(app::WindowOpener::Open(session.Scene(), "settings"));
         session.Run(0.5f, 1.0f / 30.0f);
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+            session.Run(0.1f, 1.0f / 30.0f);
+        }
     }
     std::ifstream file(output, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Signals.h"
@@ -20,6 +21,8 @@
 #include "support/AllocationCounter.h"
 #include "support/RunningGame.h"
 #include "support/TempDirectory.h"
+#include "ui/UiManager.h"
+#include "ui/hud/HUDController.h"
 #include "world/IVehicleAI.h"
 #include "world/Vehicle.h"
 #include "world/VehicleSignals.h"
@@ -94,7 +97,8 @@ TEST(GameFrameAllocationTest, AFullTrackRunsItsQuietFramesWithoutHeapAllocation)
         game.Frames(1, 0.02f);
     }
     ASSERT_EQ(game.Vehicles().size(), static_cast<size_t>(CARS));
-    game.Frames(60 * 10);
+    // Past the first investment offer, a minute into the scene, which sets up the repeating offers.
+    game.Frames(60 * 30);
 
     Happenings happenings(game.Container().Resolve<engine::SignalBus>());
     zrv::PortfolioManager& portfolio = game.Portfolio();
@@ -104,9 +108,17 @@ TEST(GameFrameAllocationTest, AFullTrackRunsItsQuietFramesWithoutHeapAllocation)
         bool IsEventful = false;
     };
     std::vector<Frame> frames(60 * 20);
+    // What the player sees offered: a booster button on the heads-up display, an open window (an
+    // investment offer). Read between frames, where allocations are not counted.
+    const zrv::HUDController* hud = game.Container().TryResolve<zrv::HUDController>();
+    zrv::UiManager& ui = game.Container().Resolve<zrv::UiManager>();
+    auto offers = [&] {
+        return std::pair{hud != nullptr ? hud->ShownBoosterButton() : nullptr, ui.OpenElements().size()};
+    };
     {
         zrv_test::AllocationCounter counter;
         for (Frame& frame : frames) {
+            const auto offersBefore = offers();
             const uint64_t allocationsBefore = counter.Count();
             const uint64_t eventsBefore = happenings.Count();
             const CarStates carsBefore = CarStates::Of(game.Vehicles());
@@ -116,8 +128,8 @@ TEST(GameFrameAllocationTest, AFullTrackRunsItsQuietFramesWithoutHeapAllocation)
                 portfolio.WaitForSave();
             }
             frame.Allocations = counter.Count() - allocationsBefore;
-            frame.IsEventful =
-                happenings.Count() != eventsBefore || !(CarStates::Of(game.Vehicles()) == carsBefore);
+            frame.IsEventful = happenings.Count() != eventsBefore ||
+                               !(CarStates::Of(game.Vehicles()) == carsBefore) || offers() != offersBefore;
         }
     }
 

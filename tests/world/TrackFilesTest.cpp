@@ -94,7 +94,7 @@ TEST_P(TrackFile, SpawnPointIsOffTheLapAndTheLeadInMergesBeforeTheFinish) {
         EXPECT_LT(_layout.DistanceToRoad(waypoint.Position), _layout.Width * 0.5f - 1.0f);
         previous = waypoint.Position;
     }
-    EXPECT_LT(engine::Vector3::Distance(previous, finish), 12.0f);
+    EXPECT_LT(engine::Vector3::Distance(previous, finish), 16.0f);
     // The spawn point faces along the lap; the hold waypoint is on the slip road, before the lap.
     EXPECT_GT(engine::Vector3::Dot(zrv::TrackLayout::Forward(_layout.SpawnPoint.Heading), forward), 0.9f);
     const auto hold = static_cast<size_t>(_layout.Pit->HoldNode);

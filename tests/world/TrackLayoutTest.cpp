@@ -37,11 +37,11 @@ zrv::TrackDescription Stadium() {
 // A longer stadium whose cars start in a pit lane on the left of the last straight.
 zrv::TrackDescription PitStadium() {
     zrv::TrackDescription d = Stadium();
-    d.Loop = {Straight(30.0f), Turn(180.0f, 18.0f, 0.6f), Straight(60.0f), Turn(180.0f, 18.0f, 0.6f),
-              Straight(30.0f)};
+    d.Loop = {Straight(20.0f), Turn(180.0f, 18.0f, 0.6f), Straight(60.0f), Turn(180.0f, 18.0f, 0.6f),
+              Straight(40.0f)};
     d.SpawnPoint = {};
     d.StartingPath.clear();
-    d.Pit = zrv::TrackDescription::PitLane{20.0f, 7.0f, 11.0f, 35.0f, 20.0f, 0.6f};
+    d.Pit = zrv::TrackDescription::PitLane{20.0f, 7.0f, 22.0f, 25.0f, 20.0f, 0.6f};
     return d;
 }
 
@@ -129,37 +129,41 @@ TEST(TrackLayout, APitLaneKeepsTheSpawnZoneOffTheLapAndOpensTheLeftBarrierForIts
     const zrv::TrackLayout layout = Build(PitStadium());
     ASSERT_TRUE(layout.Pit.has_value());
     const zrv::TrackLayout::PitLane& pit = *layout.Pit;
+    const float tanAngle = std::tan(25.0f * PI / 180.0f);
+    const float sinAngle = std::sin(25.0f * PI / 180.0f);
     // The spawn point: on the pit lane's straight, facing along the lap, its 10 m zone clear of the road.
-    ExpectNear(layout.SpawnPoint.Position,
-               {-20.0f, 0.0f, -11.0f - 13.0f / std::tan(35.0f * PI / 180.0f) - 14.0f}, 1e-2f);
+    ExpectNear(layout.SpawnPoint.Position, {-20.0f, 0.0f, -22.0f - 13.0f / tanAngle - 14.0f}, 1e-2f);
     EXPECT_EQ(layout.SpawnPoint.Heading, 0.0f);
     EXPECT_GT(layout.DistanceToCentreLine(layout.SpawnPoint.Position) - layout.Width * 0.5f, 10.0f);
-    // The lead-in: the end of the straight, the hold point just outside the barrier, then into the lap's
-    // left lane before the finish line.
-    ASSERT_EQ(layout.StartingPath.size(), 3u);
-    EXPECT_EQ(pit.HoldNode, 1);
-    const float hold = layout.DistanceToCentreLine(layout.StartingPath[1].Position);
+    // The lead-in: just ahead of the spawn (pit speed from the start), the end of the straight, the hold
+    // point just outside the barrier, into the lap's left lane and along it, ending well before the line.
+    ASSERT_EQ(layout.StartingPath.size(), 5u);
+    EXPECT_EQ(pit.HoldNode, 2);
+    EXPECT_LT(layout.StartingPath[0].Speed, 1.0f);
+    const float hold = layout.DistanceToCentreLine(layout.StartingPath[2].Position);
     EXPECT_GT(hold, 7.6f);
     EXPECT_LT(hold, 10.0f);
-    const engine::Vector3 last = layout.StartingPath[2].Position;
-    EXPECT_LT(layout.DistanceToCentreLine(last), 6.0f);
-    EXPECT_LT(last.z, -5.0f);
+    const engine::Vector3 inside = layout.StartingPath[3].Position;
+    const engine::Vector3 last = layout.StartingPath[4].Position;
+    EXPECT_NEAR(inside.x, -4.5f, 1e-3f);
+    EXPECT_NEAR(last.x, -4.5f, 1e-3f);
+    EXPECT_NEAR(last.z - inside.z, 8.0f, 1e-3f);
+    EXPECT_LE(last.z, -8.0f);
     for (const auto& waypoint : layout.StartingPath) {
         // On a road, well inside its edges (the distance counts half the lap's width as the edge).
         EXPECT_LT(layout.DistanceToRoad(waypoint.Position), layout.Width * 0.5f - 2.0f);
     }
-    // The opening lies on the last straight (lap distances 168 to 198), at least 4 m before the line.
-    const float lastStraight = layout.Length - 30.0f;
-    EXPECT_GT(pit.GapFrom, lastStraight);
+    // The opening lies on the last straight, at least 4 m before the line, and is as wide as the slip
+    // road's walls cut the barrier.
+    EXPECT_GT(pit.GapFrom, layout.Length - 40.0f);
     EXPECT_LT(pit.GapTo, layout.Length - 4.0f);
-    EXPECT_GT(pit.GapTo - pit.GapFrom, 7.0f / std::sin(35.0f * PI / 180.0f));
+    EXPECT_NEAR(pit.GapTo - pit.GapFrom, 2.0f * 3.8f / sinAngle, 1e-2f);
     // No part of the left barrier stands in the opening; the right barrier is whole.
     const auto left = zrv::TrackMeshBuilder::Barrier(layout, zrv::TrackMeshBuilder::Side::Left, 1.2f, 0.6f);
     for (const engine::Vector3& v : left.Vertices) {
-        const float z = v.z;
-        EXPECT_FALSE(v.x < 0.0f && z > pit.GapFrom - layout.Length + 1e-3f &&
-                     z < pit.GapTo - layout.Length - 1e-3f)
-            << "barrier vertex at z " << z;
+        const bool isInOpening = v.x < 0.0f && v.z > pit.GapFrom - layout.Length + 1e-3f &&
+                                 v.z < pit.GapTo - layout.Length - 1e-3f;
+        EXPECT_FALSE(isInOpening) << "barrier vertex at z " << v.z;
     }
     const auto right = zrv::TrackMeshBuilder::Barrier(layout, zrv::TrackMeshBuilder::Side::Right, 1.2f, 0.6f);
     EXPECT_EQ(right.Vertices.size(), layout.CentreLine.size() * 4);
@@ -172,7 +176,7 @@ TEST(TrackLayout, APitLaneKeepsTheSpawnZoneOffTheLapAndOpensTheLeftBarrierForIts
     EXPECT_NEAR(std::max(pit.Walls[0].back().z, pit.Walls[1].back().z), pit.GapTo - layout.Length, 1e-3f);
     // The merge box covers the lap's left lane upstream of the join, not the racing line.
     EXPECT_LT(pit.MergeCentre.x + pit.MergeHalfExtents.x, -1.0f);
-    EXPECT_LT(pit.MergeCentre.z - pit.MergeHalfExtents.z, -11.0f - 10.0f);
+    EXPECT_LT(pit.MergeCentre.z - pit.MergeHalfExtents.z, -22.0f - 10.0f);
     // The pit lane counts as road, its centre half its width inside the edge; the field beside it does not.
     EXPECT_NEAR(layout.DistanceToRoad(layout.SpawnPoint.Position), 7.0f - 3.5f, 1e-3f);
     EXPECT_GT(layout.DistanceToRoad({-40.0f, 0.0f, -40.0f}), 20.0f);
@@ -243,21 +247,21 @@ INSTANTIATE_TEST_SUITE_P(
                    [](zrv::TrackDescription& d) {
                        d = PitStadium();
                        d.Loop.pop_back();
-                       d.Loop.insert(d.Loop.begin(), Straight(30.0f));
+                       d.Loop.insert(d.Loop.begin(), Straight(40.0f));
                    },
                    "pitLane: the lap's last segment must be a straight"},
         RejectCase{"PitLaneJoinsPastTheStraight",
                    [](zrv::TrackDescription& d) {
                        d = PitStadium();
-                       d.Pit->Join = 25.0f;
+                       d.Pit->Join = 35.0f;
                    },
                    "pitLane.join: the slip road's opening"},
         RejectCase{"PitLaneJoinsAtTheLine",
                    [](zrv::TrackDescription& d) {
                        d = PitStadium();
-                       d.Pit->Join = 6.0f;
+                       d.Pit->Join = 12.0f;
                    },
-                   "pitLane.join: the slip road's opening"},
+                   "pitLane.join: 12 m is too near the finish line"},
         RejectCase{"PitLaneAcrossTheInfield",
                    [](zrv::TrackDescription& d) {
                        // Turning left, the left side is the infield: the pit lane would cross the back

@@ -590,7 +590,7 @@ TEST_F(VehicleAITest, AJoiningCarHoldsShortOfTheMergeWhileTheBoxIsBusy) {
     EXPECT_LT(ai.Velocity(), 0.1f);
     const float gap = 40.0f - PositionOf(ai).z;
     EXPECT_GT(gap, CityTuning().NodeReachAccuracy);
-    EXPECT_LT(gap, 8.0f);
+    EXPECT_LT(gap, 12.0f);
     for (int i = 0; i < 4; ++i) {
         EXPECT_GT(ai.GetWheel(i)->BrakeTorque(), 0.0f) << i;
         EXPECT_EQ(ai.GetWheel(i)->MotorTorque(), 0.0f) << i;
@@ -598,15 +598,18 @@ TEST_F(VehicleAITest, AJoiningCarHoldsShortOfTheMergeWhileTheBoxIsBusy) {
     EXPECT_EQ(ai.BackOutTries(), 0);
     EXPECT_FALSE(ai.IsBackingOut());
 
-    // A new life from the pool never starts braked; standing where it stands, it holds again.
+    // A new life from the pool never starts braked; from where it stands it creeps on and holds again.
     ai.OnDespawned();
     Spawn(ai, &path, 1, true);
     EXPECT_FALSE(ai.IsHolding());
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(ai.GetWheel(i)->BrakeTorque(), 0.0f) << i;
     }
-    Step();
+    for (int step = 0; step < static_cast<int>(3.0f / DT) && !ai.IsHolding(); ++step) {
+        Step();
+    }
     EXPECT_TRUE(ai.IsHolding());
+    EXPECT_EQ(ai.CurrentNode(), 1);
 
     // The box clears: brakes off, powered in the same step, through the hold node and onto the lap.
     parked.SetActive(false);

@@ -115,6 +115,10 @@ void TrackStatistics::Sample() {
     entry.Stats.Vehicles = vehicles.size();
     entry.Stats.TrackSeconds += dt;
     int living = 0;
+    bool isAnyHolding = false;
+    for (const zrv::Vehicle* vehicle : vehicles) {
+        isAnyHolding = isAnyHolding || (vehicle->IsAlive() && vehicle->AI().IsHolding());
+    }
     // A vehicle that left the list without a destroyed signal is no longer one of this track's.
     std::erase_if(entry.Known, [&](const zrv::Vehicle* known) {
         return std::find(vehicles.begin(), vehicles.end(), known) == vehicles.end();
@@ -129,7 +133,13 @@ void TrackStatistics::Sample() {
         }
         ++living;
         entry.Stats.VehicleSeconds += dt;
-        if (!vehicle->IsOnStart() && vehicle->AI().Velocity() < STUCK_SPEED) {
+        if (vehicle->IsOnStart() || vehicle->AI().Velocity() >= STUCK_SPEED) {
+            continue;
+        }
+        // A joining car waiting at the merge, or queued on the lead-in behind one, is not stuck.
+        if (vehicle->AI().IsHolding() || (isAnyHolding && vehicle->AI().IsOnStartingPath())) {
+            entry.Stats.WaitingSeconds += dt;
+        } else {
             entry.Stats.StuckSeconds += dt;
         }
     }
@@ -183,6 +193,7 @@ void TrackStatistics::FillReport(nlohmann::ordered_json& report) const {
              {"rescues", t.Rescues},
              {"vehicle_seconds", t.VehicleSeconds},
              {"stuck_seconds", t.StuckSeconds},
+             {"waiting_seconds", t.WaitingSeconds},
              {"track_seconds", t.TrackSeconds},
              {"mean_vehicles", t.MeanVehicles()},
              {"laps_per_vehicle_minute", t.LapsPerVehicleMinute()},

@@ -44,6 +44,8 @@ class TrackStatistics {
         uint64_t Rescues = 0;
         double VehicleSeconds = 0.0;
         double StuckSeconds = 0.0;
+        // Joining cars standing at the merge (or queued behind one) while the lap goes by.
+        double WaitingSeconds = 0.0;
         // Time this track was the one shown.
         double TrackSeconds = 0.0;
         // The cars level (with the cars booster) at the last sample, and the track time at which the

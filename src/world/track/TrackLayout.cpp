@@ -141,6 +141,14 @@ std::pair<float, float> CrossAtX(std::pair<float, float> p, std::pair<float, flo
     return {x, p.second + s * d.second};
 }
 
+// Where the lead-in runs in the lap's left lane: this far inside the road's edge, for this long, ending
+// at least MIN_FINAL_APPROACH before the finish line.
+constexpr float LANE_OFFSET = 2.5f;
+constexpr float LANE_RUN = 8.0f;
+constexpr float MIN_FINAL_APPROACH = 8.0f;
+// From the spawn point to the pit lane's first waypoint.
+constexpr float FIRST_WAYPOINT_AHEAD = 4.0f;
+
 // The pit lane, worked out in the frame of the lap start (x to the right, z along the last straight,
 // which ends at the finish line) and then placed in the track's space.
 engine::Result<TrackLayout::PitLane> BuildPit(const TrackDescription& d, const TrackLayout& layout,
@@ -177,11 +185,22 @@ engine::Result<TrackLayout::PitLane> BuildPit(const TrackDescription& d, const T
 
     TrackLayout::PitLane out;
     out.Width = pit.Width;
-    const P2 inside{join.first + dir.first * 3.0f, join.second + dir.second * 3.0f};
+    // The slip road ends in the lap's left lane, LANE_OFFSET inside the edge; the lead-in then runs on
+    // along that lane for LANE_RUN before it turns for the finish line, so a joining car meets the field
+    // running beside it rather than across its path.
+    const float intoRoad = LANE_OFFSET / dir.first;
+    const P2 inside{join.first + dir.first * intoRoad, join.second + dir.second * intoRoad};
+    const P2 lane{inside.first, inside.second + LANE_RUN};
+    if (lane.second > -MIN_FINAL_APPROACH) {
+        return engine::Fail(
+            fmt::format("pitLane.join: {} m is too near the finish line: the lead-in runs on in "
+                        "the left lane to {:.1f} m before the line, at least {} m needed",
+                        pit.Join, -lane.second, MIN_FINAL_APPROACH));
+    }
     out.Line.push_back({place(kink.first, back), d.LoopStart.Heading, 0.0f});
     out.Line.push_back({place(kink.first, kink.second), slipHeading, pit.Length});
-    out.Line.push_back({place(inside.first, inside.second), slipHeading,
-                        pit.Length + (across + dir.first * 3.0f) / dir.first});
+    out.Line.push_back(
+        {place(inside.first, inside.second), slipHeading, pit.Length + (across + LANE_OFFSET) / dir.first});
 
     // The walls: beside the straight and the slip road, mitred at the kink, ending on the barrier's centre;
     // and one across the closed back end.
@@ -217,11 +236,15 @@ engine::Result<TrackLayout::PitLane> BuildPit(const TrackDescription& d, const T
     spawn.Heading = d.LoopStart.Heading;
     const float holdBack = t + 2.0f;
     lead.clear();
+    // A waypoint just ahead of the spawn point: a car's speed factor takes effect at the first waypoint it
+    // reaches, so this one keeps the car at pit speed from its first metres.
+    lead.push_back({place(kink.first, back + 6.0f + FIRST_WAYPOINT_AHEAD), pit.Speed});
     lead.push_back({place(kink.first, kink.second), pit.Speed});
     lead.push_back(
         {place(join.first - dir.first * holdBack, join.second - dir.second * holdBack), pit.Speed});
     lead.push_back({place(inside.first, inside.second), 1.0f});
-    out.HoldNode = 1;
+    lead.push_back({place(lane.first, lane.second), 1.0f});
+    out.HoldNode = 2;
     // The lap's left lane for 14 m upstream of the join, and the slip road's mouth.
     const float boxLeft = -half - 1.0f;
     const float boxRight = -half + 3.5f;
