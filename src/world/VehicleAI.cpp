@@ -555,16 +555,19 @@ void VehicleAI::UpdateStuck(float dt) {
     if (_stuckSeconds < STUCK_SECONDS) {
         return;
     }
-    // One probe per spell of standing: with nothing close ahead (a car parked by its cap, say) the
-    // timer starts over.
+    // One probe per spell of standing. Queued behind a car that waits at the merge, it waits too. Blocked
+    // ahead, it backs out. Standing still with nothing ahead, and not waiting, it is caught some other way
+    // (perched on a barrier, on its side, wedged from the sides): no back-out frees it, but the spell
+    // counts as a try all the same.
     _stuckSeconds = 0.0f;
-    if (!IsBlockedAhead()) {
+    const Ahead ahead = LookAhead();
+    if (ahead == Ahead::Queued) {
         return;
     }
     if (_backOutTries < MAX_BACK_OUTS) {
         // Boxed in from behind too: the try counts, but reversing would only ram the car behind.
         ++_backOutTries;
-        if (!IsBlockedBehind()) {
+        if (ahead == Ahead::Blocked && !IsBlockedBehind()) {
             StartBackOut();
         }
         return;
@@ -578,18 +581,18 @@ void VehicleAI::UpdateStuck(float dt) {
     }
 }
 
-bool VehicleAI::IsBlockedAhead() {
+VehicleAI::Ahead VehicleAI::LookAhead() {
     engine::RaycastHit hit;
     if (!ProbeFromBounds(1.0f, STUCK_PROBE_LENGTH, hit)) {
-        return false;
+        return Ahead::Clear;
     }
-    // Queued on the lead-in behind a car that waits at the merge (or behind one queued there): waiting
-    // too, not stuck.
+    // Queued on the lead-in behind a car that waits at the merge (or behind one queued there).
     const engine::Rigidbody* other =
         hit.HitCollider != nullptr ? hit.HitCollider->AttachedRigidbody() : nullptr;
     const VehicleAI* otherAI = other != nullptr ? other->GetGameObject().GetComponent<VehicleAI>() : nullptr;
-    return otherAI == nullptr ||
-           !(otherAI->IsHolding() || (_isOnStartingPath && otherAI->IsOnStartingPath()));
+    const bool isQueued =
+        otherAI != nullptr && (otherAI->IsHolding() || (_isOnStartingPath && otherAI->IsOnStartingPath()));
+    return isQueued ? Ahead::Queued : Ahead::Blocked;
 }
 
 bool VehicleAI::IsBlockedBehind() {

@@ -133,7 +133,10 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     bool UpdateMergeHold();
     // Times a car standing still with something close ahead: backs it out, or returns it after the tries.
     void UpdateStuck(float dt);
-    [[nodiscard]] bool IsBlockedAhead();
+    // What stands just ahead of a car that has stood still: nothing, something it must back away from, or
+    // a car it queues behind on the lead-in.
+    enum class Ahead { Clear, Blocked, Queued };
+    [[nodiscard]] Ahead LookAhead();
     [[nodiscard]] bool IsBlockedBehind();
     // A ray along forward × `direction` (±1) reaching `length` past that face of the bounds.
     bool ProbeFromBounds(float direction, float length, engine::RaycastHit& hit);
