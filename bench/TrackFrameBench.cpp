@@ -26,8 +26,8 @@
 // the cars level at N, so N cars race with their AI, the physics step and its collisions, finish-line
 // crossings and their payouts, respawns, every per-frame watcher, timer and tick of the game, the
 // heads-up display and world-space texts as far as the main scene has them, and the follow camera.
-// The cars are upgraded for durability, as they would be on a track with that many; jams at the spawn
-// point are cleared by tapping the stuck cars while the track fills. A frame of 0.02 s holds exactly
+// The cars are upgraded for durability, as they would be on a track with that many; jams on the lap
+// are cleared by tapping the stuck cars while the track fills. A frame of 0.02 s holds exactly
 // one physics step, so the time compares with BM_PhysicsStep/N of PhysicsBench, the bare physics floor
 // of the same number of cars.
 namespace {
@@ -54,12 +54,14 @@ class FullTrack {
         record->CarsLevel = cars;
         record->DurabilityLevel = DURABILITY_LEVEL;
         _game->Portfolio().UpdateMapData(record);
+        // Started on that track, as `--location` starts it (else the game opens on the first track).
+        _game->Portfolio().SetLastOpenedLocation(track);
         _game->Start();
         for (int i = 0; i < 120 && !IsMainActive(); ++i) {
             Frame();
         }
-        // One spawn every 2 s at best, with a player who clears the jams that block the spawn point; then a
-        // few laps so that pools and buffers have their working size.
+        // One spawn every 2 s at best, with a player who clears any jam on the lap; then a few laps so that
+        // pools and buffers have their working size.
         for (int i = 0; i < 50 * 300 && IsMainActive() && Cars() < cars; ++i) {
             if (i % 50 == 0) {
                 RescueStuckCars();
@@ -89,7 +91,9 @@ class FullTrack {
             return;
         }
         for (zrv::Vehicle* car : location->ActiveVehicles) {
-            if (car->IsAlive() && !car->IsOnStart() && car->AI().Velocity() < 0.5f) {
+            // Cars in the pit lane wait for a gap on purpose.
+            if (car->IsAlive() && !car->IsOnStart() && !car->AI().IsOnStartingPath() &&
+                car->AI().Velocity() < 0.5f) {
                 car->OnTap();
             }
         }

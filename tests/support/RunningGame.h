@@ -88,7 +88,9 @@ class RunningGame {
     // it back on the track (a tap on a moving car would boost it instead).
     void RescueStuckCars() {
         for (zrv::Vehicle* car : Vehicles()) {
-            if (car->IsAlive() && !car->IsOnStart() && car->AI().Velocity() < STUCK_SPEED) {
+            // Cars in the pit lane wait for a gap on purpose.
+            if (car->IsAlive() && !car->IsOnStart() && !car->AI().IsOnStartingPath() &&
+                car->AI().Velocity() < STUCK_SPEED) {
                 car->OnTap();
             }
         }
