@@ -15,6 +15,19 @@ import sys
 import tempfile
 
 TRACKS = ["Dunes", "Suburbs", "Quarry", "Harbour", "Speedway"]
+# What time away pays per second (the offline income): every car of the cars level finishing a lap every
+# 9.95 s at speed level 1, times the durability factor, 0.9 at the durability level these runs keep (1).
+OFFLINE_LAP_SECONDS = 9.95
+OFFLINE_DURABILITY_FACTOR = 0.9
+
+
+def online_share(row):
+    """Pay per second while watching (finish-line crossings) over what the same time away pays."""
+    if not row["track_seconds"] or not row["target"]:
+        return 0.0
+    online = row["laps"] / row["track_seconds"]
+    offline = row["target"] * OFFLINE_DURABILITY_FACTOR / OFFLINE_LAP_SECONDS
+    return online / offline
 
 
 def run(binary, track, level, seed, minutes):
@@ -65,8 +78,8 @@ def main():
         return "never" if r["seconds_to_target"] is None else f"{r['seconds_to_target']:.0f}"
 
     print(f"| Track | Cars level | Cars at the end | Seconds to target | Mean cars | Stuck % | Destroyed "
-          f"| Laps per car-minute | vs 10 cars |")
-    print("|---|---|---|---|---|---|---|---|---|")
+          f"| Laps per car-minute | vs 10 cars | Online ÷ offline pay |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     failures = []
     for t in tracks:
         base = None
@@ -88,6 +101,7 @@ def main():
                 cell(t, n, lambda r: str(r["destroyed"])),
                 cell(t, n, lambda r: f"{r['laps_per_vehicle_minute']:.2f}"),
                 f"{ratio:.0%}",
+                cell(t, n, lambda r: f"{online_share(r):.2f}"),
             ]
             print(f"| {t} | {n} | " + " | ".join(columns) + " |")
     print()

@@ -566,6 +566,42 @@ TEST_F(VehicleAITest, ACarBoxedInIsReturnedToTheTrackAfterItsTries) {
     EXPECT_LT(PositionOf(ai).x, 45.0f);  // driving on towards its target
 }
 
+TEST_F(VehicleAITest, AWaypointGonePastCountsAsPassedNearItButNotFarOff) {
+    // Waypoint 0 at z = 20 on the line x = 0, waypoint 1 further up; the cars drive up +z beside it.
+    struct Case {
+        float Lane;
+        bool IsPassed;
+    };
+    const Case cases[] = {{5.0f, true}, {-7.0f, true}, {12.0f, false}};
+    std::vector<VehicleAI*> cars;
+    for (const Case& c : cases) {
+        zrv::Path& path = CreatePath({{0.0f, 0.0f, 20.0f}, {c.Lane, 0.0f, 200.0f}});
+        VehicleDriveTuning s = CityTuning();
+        s.Steering = 0.0f;  // straight on, wide of the waypoint
+        cars.push_back(&SpawnCar(&path, {c.Lane, 0.0f, 0.0f}, s));
+    }
+    StepSeconds(4.0f);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_GT(PositionOf(*cars[i]).z, 25.0f) << i;
+        // Passed within reach of the line through it: on to the next; too far off, still heading back.
+        EXPECT_EQ(cars[i]->CurrentNode(), cases[i].IsPassed ? 1 : 0) << "lane " << cases[i].Lane;
+    }
+}
+
+TEST_F(VehicleAITest, ACarReturnedWhileOnTheLeadInGoesBackOntoTheLeadIn) {
+    zrv::Path& path = CreatePath({{0.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 200.0f}},
+                                 {{-30.0f, 0.0f, 0.0f}, {-30.0f, 0.0f, 20.0f}, {-20.0f, 0.0f, 40.0f}});
+    VehicleAI& ai = SpawnCar(&path, {-30.0f, 0.0f, 25.0f}, CityTuning(), 2, true);
+    ai.ReturnToTrack(nullptr);
+    // Behind the lead-in waypoint it heads for, facing it: not on the lap, where it would turn round.
+    const engine::Transform& t = ai.GetGameObject().GetTransform();
+    EXPECT_NEAR(t.Position().x, -30.0f, 1e-3f);
+    EXPECT_NEAR(t.Position().z, 20.0f, 1e-3f);
+    EXPECT_TRUE(ai.IsOnStartingPath());
+    EXPECT_EQ(ai.CurrentNode(), 2);
+    EXPECT_GT(engine::Vector3::Dot(t.Forward(), engine::Vector3{10.0f, 0.0f, 20.0f}.Normalized()), 0.99f);
+}
+
 TEST_F(VehicleAITest, AJoiningCarHoldsShortOfTheMergeWhileTheBoxIsBusy) {
     // The lead-in runs up +z to hold node 1 at z = 40 and joins the lap at z = 60; the merge box lies
     // beside the join, where a parked car sits.
