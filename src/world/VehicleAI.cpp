@@ -484,8 +484,10 @@ float VehicleAI::AvoidObstacles(float desired) {
     }
 
     // Side probes see everything that ray queries see: walls, barriers and vehicles alike.
-    const bool isLeftSideBlocked = world.Raycast(leftSensor, -right, _settings.SideInterval);
-    const bool isRightSideBlocked = world.Raycast(rightSensor, right, _settings.SideInterval);
+    bool isLeftSideBlocked = false;
+    bool isRightSideBlocked = false;
+    world.RaycastPair(leftSensor, -right, rightSensor, right, _settings.SideInterval, isLeftSideBlocked,
+                      isRightSideBlocked);
     const float sideTurn = _settings.Steering * _settings.SideIntervalAvoidingRatio;
     if (isLeftSideBlocked && !isRightSideBlocked) {
         desired += sideTurn;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -779,6 +780,88 @@ bool RayHitsBox(const BoxCollider& box, const Vector3& origin, const Vector3& un
 }
 
 }  // namespace
+
+namespace {
+
+// Collects the objects whose bounds meet a box, through a ray callback's filter.
+struct PairGatherer : btBroadphaseAabbCallback {
+    PairGatherer(const FilteredRayCallback& filter, std::span<const btCollisionObject*> found)
+        : Filter(filter), Found(found) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!Filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) {
+            return true;
+        }
+        if (Count == Found.size()) {
+            IsFull = true;
+            return false;
+        }
+        Found[Count++] = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return true;
+    }
+
+    const FilteredRayCallback& Filter;
+    std::span<const btCollisionObject*> Found;
+    size_t Count = 0;
+    bool IsFull = false;
+};
+
+}  // namespace
+
+void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA, const Vector3& originB,
+                               const Vector3& directionB, float maxDistance, bool& isHitA, bool& isHitB,
+                               uint32_t layerMask) {
+    isHitA = false;
+    isHitB = false;
+    const Vector3 unitA = directionA.Normalized();
+    const Vector3 unitB = directionB.Normalized();
+    if (unitA.SqrMagnitude() == 0.0f || unitB.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) {
+        isHitA = Raycast(originA, directionA, maxDistance, layerMask);
+        isHitB = Raycast(originB, directionB, maxDistance, layerMask);
+        return;
+    }
+    const float length = std::min(maxDistance, MAX_RAY_DISTANCE);
+    FlushDirtyBodies();
+    const btVector3 from[2] = {ToBt(originA), ToBt(originB)};
+    const btVector3 to[2] = {ToBt(originA + unitA * length), ToBt(originB + unitB * length)};
+    btVector3 low = from[0];
+    btVector3 high = from[0];
+    for (int i = 0; i < 2; ++i) {
+        low.setMin(from[i]);
+        low.setMin(to[i]);
+        high.setMax(from[i]);
+        high.setMax(to[i]);
+    }
+    const btVector3 slack(0.01f, 0.01f, 0.01f);
+    const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), layerMask);
+    PairGatherer gatherer(filter, _pairCandidates);
+    _world->getBroadphase()->aabbTest(low - slack, high + slack, gatherer);
+    if (gatherer.IsFull) {
+        isHitA = Raycast(originA, directionA, maxDistance, layerMask);
+        isHitB = Raycast(originB, directionB, maxDistance, layerMask);
+        return;
+    }
+    bool* const hits[2] = {&isHitA, &isHitB};
+    for (int i = 0; i < 2; ++i) {
+        FilteredRayCallback callback(from[i], to[i], layerMask);
+        const btTransform fromPose(btQuaternion::getIdentity(), from[i]);
+        const btTransform toPose(btQuaternion::getIdentity(), to[i]);
+        for (size_t k = 0; k < gatherer.Count; ++k) {
+            const btCollisionObject* object = _pairCandidates[k];
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            btScalar fraction = callback.m_closestHitFraction;
+            btVector3 normal;
+            if (proxy == nullptr ||
+                !btRayAabb(from[i], to[i], proxy->m_aabbMin, proxy->m_aabbMax, fraction, normal)) {
+                continue;
+            }
+            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(),
+                                            callback);
+        }
+        *hits[i] = callback.hasHit();
+    }
+}
 
 bool PhysicsWorld::RaycastBoxes(const Vector3& origin, const Vector3& direction, float maxDistance,
                                 uint32_t layerMask) {

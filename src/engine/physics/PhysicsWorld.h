@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -76,6 +77,12 @@ class PhysicsWorld : public SceneSystem {
     // that holds the ray's origin does not count.
     [[nodiscard]] bool RaycastBoxes(const Vector3& origin, const Vector3& direction, float maxDistance,
                                     uint32_t layerMask);
+    // Two rays of one length and mask cast together (a car's side probes): one walk of Bullet's broadphase
+    // over the box that holds both, then each ray against the objects found. The answers are those of two
+    // Raycast calls: the objects found include every one either ray could meet.
+    void RaycastPair(const Vector3& originA, const Vector3& directionA, const Vector3& originB,
+                     const Vector3& directionB, float maxDistance, bool& isHitA, bool& isHitB,
+                     uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
     // Colliders penetrating the sphere, each once, into `results`; returns how many (at most its size).
     int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
                       uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
@@ -157,6 +164,9 @@ class PhysicsWorld : public SceneSystem {
     std::vector<PendingEvent> _events;
     bool _isDelivering = false;
     uint64_t _stepCount = 0;
+    // The objects a RaycastPair found; with more than this it casts the two rays the ordinary way.
+    static constexpr size_t PAIR_CANDIDATE_CAPACITY = 32;
+    std::array<const btCollisionObject*, PAIR_CANDIDATE_CAPACITY> _pairCandidates{};
 };
 
 }  // namespace engine

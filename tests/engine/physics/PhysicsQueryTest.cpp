@@ -249,4 +249,52 @@ TEST_F(PhysicsQueryTest, BoxRayAgreesWithTheWorldRayOnBoxes) {
     EXPECT_FALSE(World().RaycastBoxes({0.0f, 0.5f, 0.0f}, Vector3::Down(), 1.0f, TERRAIN));
 }
 
+// Two rays cast together answer as two Raycast calls do, whatever each meets: boxes moving and static,
+// a trigger, another layer, the ground mesh; through the default mask and a narrower one; and with more
+// objects about than the pair gathers at once.
+TEST_F(PhysicsQueryTest, ARayPairAnswersAsTwoRays) {
+    CreateGround();
+    CreateBox({0.0f, 1.0f, 6.0f}, {1.8f, 0.8f, 4.0f}, 1.0f, GameLayers::VEHICLES)
+        .GetTransform()
+        .SetRotation(Quaternion::Euler(0.0f, 30.0f, 0.0f));
+    CreateBox({3.0f, 1.0f, 0.0f}, {0.6f, 1.2f, 8.0f}, 0.0f, Layers::DEFAULT, "Wall");
+    CreateBox({-3.0f, 1.0f, 2.0f}, Vector3::One(), 1.0f, Layers::DEFAULT, "OtherLayer");
+    CreateTrigger({-2.0f, 1.0f, -2.0f}, {2.0f, 2.0f, 2.0f}, GameLayers::VEHICLES);
+    World().SetGravity(Vector3::Zero());
+    Step();
+
+    auto check = [&](const char* what) {
+        int hits = 0;
+        for (int i = 0; i < 24; ++i) {
+            const float angle = static_cast<float>(i) * 15.0f + 2.0f;
+            const Quaternion turn = Quaternion::Euler(0.0f, angle, 0.0f);
+            const Vector3 forward = turn * Vector3::Forward();
+            const Vector3 right = turn * Vector3::Right();
+            for (const Vector3 centre :
+                 {Vector3{0.0f, 1.0f, 0.0f}, Vector3{1.0f, 0.9f, 3.0f}, Vector3{-1.0f, 0.2f, 1.0f}}) {
+                for (const uint32_t mask : {Layers::DEFAULT_QUERY_LAYERS, VEHICLES}) {
+                    const Vector3 left = centre + forward * 2.0f - right;
+                    const Vector3 rightOrigin = centre + forward * 2.0f + right;
+                    bool isLeftHit = false;
+                    bool isRightHit = false;
+                    World().RaycastPair(left, -right, rightOrigin, right, 2.5f, isLeftHit, isRightHit, mask);
+                    EXPECT_EQ(isLeftHit, World().Raycast(left, -right, 2.5f, mask)) << what << " " << angle;
+                    EXPECT_EQ(isRightHit, World().Raycast(rightOrigin, right, 2.5f, mask))
+                        << what << " " << angle;
+                    hits += (isLeftHit ? 1 : 0) + (isRightHit ? 1 : 0);
+                }
+            }
+        }
+        EXPECT_GT(hits, 20) << what;
+    };
+    check("a few objects");
+    // A crowd of small boxes about the probes: more than the pair gathers, so it casts them one by one.
+    for (int i = 0; i < 48; ++i) {
+        CreateBox({-2.0f + 0.5f * static_cast<float>(i % 8), 1.0f, 0.5f * static_cast<float>(i / 8)},
+                  {0.2f, 0.2f, 0.2f}, 0.0f, GameLayers::VEHICLES);
+    }
+    Step();
+    check("a crowd");
+}
+
 }  // namespace
