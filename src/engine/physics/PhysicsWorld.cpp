@@ -843,16 +843,30 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
     }
     bool* const hits[2] = {&isHitA, &isHitB};
     for (int i = 0; i < 2; ++i) {
+        // The broadphase's own test of a ray against a leaf's bounds, as its ray walk makes it: the same
+        // objects then reach the narrow phase as in an ordinary ray.
+        btVector3 direction = to[i] - from[i];
+        direction.normalize();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse[axis] =
+                direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
+            signs[axis] = inverse[axis] < 0.0 ? 1u : 0u;
+        }
+        const btScalar lambdaMax = direction.dot(to[i] - from[i]);
         FilteredRayCallback callback(from[i], to[i], layerMask);
         const btTransform fromPose(btQuaternion::getIdentity(), from[i]);
         const btTransform toPose(btQuaternion::getIdentity(), to[i]);
         for (size_t k = 0; k < gatherer.Count; ++k) {
             const btCollisionObject* object = _pairCandidates[k];
-            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            btScalar fraction = callback.m_closestHitFraction;
-            btVector3 normal;
-            if (proxy == nullptr ||
-                !btRayAabb(from[i], to[i], proxy->m_aabbMin, proxy->m_aabbMax, fraction, normal)) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+            if (proxy == nullptr || proxy->leaf == nullptr) {
+                continue;
+            }
+            btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(from[i], inverse, signs, bounds, tmin, 0.0f, lambdaMax)) {
                 continue;
             }
             btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
