@@ -125,8 +125,9 @@ void VehicleTapper::Update(double now, const zrv::Location* location, engine::Ca
         }
         const bool canTap = now - watch.LastTap >= RETAP_SECONDS && !ai.IsInvulnerable();
         engine::Vector2 point;
-        const bool isVisible = canTap && ScreenPosition(*camera, vehicle, point);
+        // Where the car is on screen takes a ray to the ground: asked only of a car about to be tapped.
         if (canTap && IsStuck(watch, now)) {
+            const bool isVisible = ScreenPosition(*camera, vehicle, point);
             if (isVisible) {
                 watch.OutOfViewSince = -1.0;
                 if (rescue == nullptr) {
@@ -141,7 +142,8 @@ void VehicleTapper::Update(double now, const zrv::Location* location, engine::Ca
             continue;
         }
         watch.OutOfViewSince = -1.0;
-        if (isBoostDue && isVisible && ai.IsOnGround() && speed >= BOOST_MIN_VELOCITY) {
+        if (isBoostDue && canTap && ai.IsOnGround() && speed >= BOOST_MIN_VELOCITY &&
+            ScreenPosition(*camera, vehicle, point)) {
             // One of the moving cars on screen, each as likely.
             ++boostCandidates;
             if (engine::Random::Below(_random, boostCandidates) == 0) {
