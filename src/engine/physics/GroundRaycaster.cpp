@@ -6,35 +6,10 @@
 
 #include <span>
 
+#include "engine/physics/BroadphaseGatherer.h"
 #include "engine/physics/FilteredRayCallback.h"
 
 namespace engine {
-namespace {
-
-// Collects the objects whose bounds meet the box, through the rays' own filter.
-struct GroundGatherer : btBroadphaseAabbCallback {
-    GroundGatherer(const FilteredRayCallback& filter, std::span<const btCollisionObject*> found)
-        : Filter(filter), Found(found) {}
-
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (!Filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) {
-            return true;
-        }
-        if (Count == static_cast<int>(Found.size())) {
-            IsFull = true;
-            return false;
-        }
-        Found[static_cast<size_t>(Count++)] = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return true;
-    }
-
-    const FilteredRayCallback& Filter;
-    std::span<const btCollisionObject*> Found;
-    int Count = 0;
-    bool IsFull = false;
-};
-
-}  // namespace
 
 void GroundRaycaster::GatherGround(const btRaycastVehicle& vehicle) {
     _isGathered = false;
@@ -59,9 +34,9 @@ void GroundRaycaster::GatherGround(const btRaycastVehicle& vehicle) {
     }
     const btVector3 slack(0.01f, 0.01f, 0.01f);
     const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), _groundMask, &_chassis);
-    GroundGatherer gatherer(filter, _candidates);
+    BroadphaseGatherer gatherer(filter, _candidates);
     _world.getBroadphase()->aabbTest(low - slack, high + slack, gatherer);
-    _candidateCount = gatherer.Count;
+    _candidateCount = static_cast<int>(gatherer.Count);
     _isGathered = !gatherer.IsFull;
 }
 

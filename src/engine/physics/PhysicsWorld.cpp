@@ -21,6 +21,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BroadphaseGatherer.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/FilteredRayCallback.h"
@@ -781,33 +782,6 @@ bool RayHitsBox(const BoxCollider& box, const Vector3& origin, const Vector3& un
 
 }  // namespace
 
-namespace {
-
-// Collects the objects whose bounds meet a box, through a ray callback's filter.
-struct PairGatherer : btBroadphaseAabbCallback {
-    PairGatherer(const FilteredRayCallback& filter, std::span<const btCollisionObject*> found)
-        : Filter(filter), Found(found) {}
-
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (!Filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) {
-            return true;
-        }
-        if (Count == Found.size()) {
-            IsFull = true;
-            return false;
-        }
-        Found[Count++] = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return true;
-    }
-
-    const FilteredRayCallback& Filter;
-    std::span<const btCollisionObject*> Found;
-    size_t Count = 0;
-    bool IsFull = false;
-};
-
-}  // namespace
-
 void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA, const Vector3& originB,
                                const Vector3& directionB, float maxDistance, bool& isHitA, bool& isHitB,
                                uint32_t layerMask) {
@@ -834,7 +808,7 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
     }
     const btVector3 slack(0.01f, 0.01f, 0.01f);
     const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), layerMask);
-    PairGatherer gatherer(filter, _pairCandidates);
+    BroadphaseGatherer gatherer(filter, _pairCandidates);
     _world->getBroadphase()->aabbTest(low - slack, high + slack, gatherer);
     if (gatherer.IsFull) {
         isHitA = Raycast(originA, directionA, maxDistance, layerMask);
