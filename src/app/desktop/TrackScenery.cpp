@@ -1,6 +1,7 @@
 #include "app/desktop/TrackScenery.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -407,19 +408,21 @@ void TrackScenery::Barriers() {
             };
             const float da = a.Distance;
             const float db = i + 2 >= n ? _layout.Length : b.Distance;
-            if (side > 0.0f || !_layout.Pit || db <= _layout.Pit->GapFrom || da >= _layout.Pit->GapTo) {
+            if (side > 0.0f) {
                 piece(a.Position, ra, b.Position, rb);
                 continue;
             }
             // The pit lane's opening: keep the parts of the piece outside it (it lies on a straight).
             auto at = [&](float d) {
-                return a.Position + (b.Position - a.Position) * ((d - da) / (db - da));
+                return d == da   ? a.Position
+                       : d == db ? b.Position
+                                 : a.Position + (b.Position - a.Position) * ((d - da) / (db - da));
             };
-            if (da < _layout.Pit->GapFrom) {
-                piece(a.Position, ra, at(_layout.Pit->GapFrom), ra);
-            }
-            if (db > _layout.Pit->GapTo) {
-                piece(at(_layout.Pit->GapTo), rb, b.Position, rb);
+            std::array<zrv::TrackLayout::Span, 2> spans;
+            const int parts = _layout.LeftBarrierSpans(da, db, spans);
+            for (int k = 0; k < parts; ++k) {
+                piece(at(spans[k].From), spans[k].From == da ? ra : rb, at(spans[k].To),
+                      spans[k].To == db ? rb : ra);
             }
         }
     }

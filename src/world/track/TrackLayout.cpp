@@ -268,6 +268,21 @@ engine::Vector3 TrackLayout::Right(float heading) {
     return {static_cast<float>(std::cos(h)), 0.0f, static_cast<float>(-std::sin(h))};
 }
 
+int TrackLayout::LeftBarrierSpans(float from, float to, std::array<Span, 2>& spans) const {
+    if (!Pit || to <= Pit->GapFrom || from >= Pit->GapTo) {
+        spans[0] = {from, to};
+        return 1;
+    }
+    int count = 0;
+    if (from < Pit->GapFrom) {
+        spans[count++] = {from, Pit->GapFrom};
+    }
+    if (to > Pit->GapTo) {
+        spans[count++] = {Pit->GapTo, to};
+    }
+    return count;
+}
+
 float TrackLayout::DistanceToRoad(const engine::Vector3& point) const {
     const float lap = DistanceToCentreLine(point);
     if (!Pit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -78,6 +79,14 @@ struct TrackLayout {
     bool IsInBarrierGap(float distance) const {
         return Pit && distance > Pit->GapFrom && distance < Pit->GapTo;
     }
+    // A stretch of lap distances.
+    struct Span {
+        float From = 0.0f;
+        float To = 0.0f;
+    };
+    // The parts of [from, to] along which the left barrier stands: all of it, or what the pit lane's
+    // opening leaves (one part or two, none when the opening covers it). Returns how many.
+    int LeftBarrierSpans(float from, float to, std::array<Span, 2>& spans) const;
 
     // Unit vectors along and to the right of a heading in degrees.
     static engine::Vector3 Forward(float heading);

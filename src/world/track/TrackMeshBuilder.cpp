@@ -1,6 +1,7 @@
 #include "world/track/TrackMeshBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zrv {
@@ -47,32 +48,26 @@ TrackMeshBuilder::Mesh TrackMeshBuilder::Barrier(const TrackLayout& layout, Side
         }
         return mesh;
     }
-    // Open between GapFrom and GapTo: each stretch keeps only its part outside the opening, its ends cut
-    // exactly at the opening's edges (the opening lies on a straight, so a straight cut is exact).
-    const float from = layout.Pit->GapFrom;
-    const float to = layout.Pit->GapTo;
+    // Open for the pit lane: each stretch keeps only its parts outside the opening, its ends cut exactly at
+    // the opening's edges (the opening lies on a straight, so a straight cut is exact).
     const size_t count = line.size();
+    std::array<TrackLayout::Span, 2> spans;
     for (size_t i = 0; i < count; ++i) {
         const TrackLayout::Sample& a = line[i];
         const TrackLayout::Sample& b = line[(i + 1) % count];
         const float da = a.Distance;
         const float db = i + 1 == count ? layout.Length : b.Distance;
         auto at = [&](float d) { return a.Position + (b.Position - a.Position) * ((d - da) / (db - da)); };
-        auto emit = [&](float d0, float d1) {
-            if (d1 - d0 < 1e-4f) {
-                return;
+        const int parts = layout.LeftBarrierSpans(da, db, spans);
+        for (int k = 0; k < parts; ++k) {
+            if (spans[k].To - spans[k].From < 1e-4f) {
+                continue;
             }
             const int first = static_cast<int>(mesh.Vertices.size());
-            addSection(at(d0), a.Heading);
-            addSection(at(d1), d1 >= db ? b.Heading : a.Heading);
+            addSection(at(spans[k].From), a.Heading);
+            addSection(at(spans[k].To), spans[k].To >= db ? b.Heading : a.Heading);
             addStretch(first, first + 4);
-        };
-        if (db <= from || da >= to) {
-            emit(da, db);
-            continue;
         }
-        emit(da, std::min(db, from));
-        emit(std::max(da, to), db);
     }
     return mesh;
 }
