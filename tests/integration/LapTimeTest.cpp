@@ -3,19 +3,15 @@
 // around the offline income's ten seconds and the cars do not get stuck. The ten-minute figures are in
 // docs/performance.md; this is the short form for CI.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace {
+#include "support/HeadlessRuns.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 constexpr const char* MINUTES = "2.5";
 constexpr int CARS = 10;
@@ -27,27 +23,18 @@ constexpr double MOST_STUCK_SHARE = 0.10;
 const std::vector<std::string> TRACKS = {"Dunes", "Suburbs", "Quarry", "Harbour", "Speedway"};
 
 TEST(LapTimeTest, TenCarsLapEveryTrackInTheBandWithoutGettingStuck) {
-    const fs::path dir = fs::temp_directory_path() / ("zrv-laptime-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     // The five runs side by side: each is one process on its own data directory.
-    std::string command;
+    support::HeadlessRuns runs;
     for (const std::string& track : TRACKS) {
-        command += "./zorvane --headless --quiet --minutes " + std::string(MINUTES) + " --location " + track +
-                   " --cars-level " + std::to_string(CARS) + " --data-dir '" + (dir / track).string() +
-                   "' --report '" + (dir / (track + ".json")).string() + "' & ";
+        runs.Add(track, "--minutes " + std::string(MINUTES) + " --location " + track + " --cars-level " +
+                            std::to_string(CARS));
     }
-    command += "wait";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    ASSERT_TRUE(runs.RunAll()) << runs.Command();
 
     for (const std::string& track : TRACKS) {
         SCOPED_TRACE(track);
-        std::ifstream in(dir / (track + ".json"));
-        const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
-        ASSERT_FALSE(report.is_discarded());
-        ASSERT_EQ(report["tracks"].size(), 1u);
-        const nlohmann::json& row = report["tracks"][0];
+        const nlohmann::json row = runs.TrackRow(track);
+        ASSERT_TRUE(row.is_object()) << "no report with one track row";
         EXPECT_EQ(row["name"], track);
         EXPECT_EQ(row["vehicles"], CARS);
         const auto laps = row["laps"].get<double>();
@@ -58,7 +45,6 @@ TEST(LapTimeTest, TenCarsLapEveryTrackInTheBandWithoutGettingStuck) {
         EXPECT_LE(lap, SLOWEST_LAP_SECONDS);
         EXPECT_LT(row["stuck_seconds"].get<double>(), MOST_STUCK_SHARE * seconds);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
