@@ -18,8 +18,8 @@ class HeadlessRuns {
   public:
     // A run called `name`: `./zorvane --headless --quiet` with `arguments`, its data and report in here.
     void Add(const std::string& name, const std::string& arguments) {
-        _command += "./zorvane --headless --quiet " + arguments + " --data-dir '" + (_directory / name).string() +
-                    "' --report '" + ReportOf(name) + "' & ";
+        _command += "./zorvane --headless --quiet " + arguments + " --data-dir '" +
+                    (_directory / name).string() + "' --report '" + ReportOf(name) + "' & ";
     }
     // All the runs at once; whether every one of them ended well.
     [[nodiscard]] bool RunAll() const {
