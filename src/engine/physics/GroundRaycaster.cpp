@@ -8,6 +8,7 @@
 
 #include "engine/physics/BroadphaseGatherer.h"
 #include "engine/physics/FilteredRayCallback.h"
+#include "engine/physics/LevelCover.h"
 
 namespace engine {
 
@@ -52,6 +53,10 @@ void* GroundRaycaster::castRay(const btVector3& from, const btVector3& to, btVeh
             btVector3 normal;
             if (proxy == nullptr ||
                 !btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, fraction, normal)) {
+                continue;
+            }
+            if (const LevelCover* cover = LevelCover::Of(*object->getCollisionShape())) {
+                cover->RayTest(*object, from, to, callback);
                 continue;
             }
             btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),

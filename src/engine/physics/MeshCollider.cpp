@@ -4,7 +4,10 @@
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
+#include <memory>
+
 #include "engine/log/Log.h"
+#include "engine/physics/LevelCover.h"
 
 namespace engine {
 namespace {
@@ -40,7 +43,17 @@ class TriangleMeshShape : private MeshStorage, public btBvhTriangleMeshShape {
   public:
     TriangleMeshShape(const std::vector<Vector3>& vertices, const std::vector<int>& triangles,
                       const Vector3& scale)
-        : MeshStorage(vertices, triangles, scale), btBvhTriangleMeshShape(&Mesh, true) {}
+        : MeshStorage(vertices, triangles, scale),
+          btBvhTriangleMeshShape(&Mesh, true),
+          _cover(LevelCover::Build(*this, Vertices, Indices)) {
+        if (_cover) {
+            setUserPointer(_cover.get());
+            setUserIndex(LevelCover::SHAPE_TAG);
+        }
+    }
+
+  private:
+    std::unique_ptr<LevelCover> _cover;
 };
 
 bool IsValidMesh(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {

@@ -26,6 +26,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/FilteredRayCallback.h"
 #include "engine/physics/GroundRaycaster.h"
+#include "engine/physics/LevelCover.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
@@ -744,6 +745,21 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
 namespace {
 
+// Whether a ray can meet a convex object at all: the ray against the shape's own bounds (its margin
+// included) in the object's frame, which are far tighter than the world-aligned bounds of a turned car.
+// The slack is well beyond how near a ray's convex test must come before it reports a hit.
+bool MayMeetConvex(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+    constexpr btScalar SLACK = 0.05f;
+    const btTransform toObject = object.getWorldTransform().inverse();
+    btVector3 low;
+    btVector3 high;
+    object.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    const btVector3 slack(SLACK, SLACK, SLACK);
+    btScalar fraction = 1.0f;
+    btVector3 normal;
+    return btRayAabb(toObject * from, toObject * to, low - slack, high + slack, fraction, normal);
+}
+
 // The ray from `origin` along `unit` for `length` against the box of `box`, where its transform is now.
 bool RayHitsBox(const BoxCollider& box, const Vector3& origin, const Vector3& unit, float length) {
     const Transform& t = box.GetGameObject().GetTransform();
@@ -832,20 +848,33 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
         FilteredRayCallback callback(from[i], to[i], layerMask);
         const btTransform fromPose(btQuaternion::getIdentity(), from[i]);
         const btTransform toPose(btQuaternion::getIdentity(), to[i]);
-        for (size_t k = 0; k < gatherer.Count; ++k) {
-            const btCollisionObject* object = _pairCandidates[k];
-            const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
-            if (proxy == nullptr || proxy->leaf == nullptr) {
-                continue;
+        // Only whether the ray meets anything counts, so the first hit answers; convex shapes (the cars)
+        // go last, as their test is the dearest.
+        for (int pass = 0; pass < 2 && !callback.hasHit(); ++pass) {
+            for (size_t k = 0; k < gatherer.Count && !callback.hasHit(); ++k) {
+                const btCollisionObject* object = _pairCandidates[k];
+                const btCollisionShape* shape = object->getCollisionShape();
+                if (shape->isConvex() != (pass == 1)) {
+                    continue;
+                }
+                const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+                if (proxy == nullptr || proxy->leaf == nullptr) {
+                    continue;
+                }
+                btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+                btScalar tmin = 1.0f;
+                if (!btRayAabb2(from[i], inverse, signs, bounds, tmin, 0.0f, lambdaMax) ||
+                    (pass == 1 && !MayMeetConvex(*object, from[i], to[i]))) {
+                    continue;
+                }
+                if (const LevelCover* cover = LevelCover::Of(*shape)) {
+                    cover->RayTest(*object, from[i], to[i], callback);
+                    continue;
+                }
+                btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
+                                                const_cast<btCollisionShape*>(shape),
+                                                object->getWorldTransform(), callback);
             }
-            btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-            btScalar tmin = 1.0f;
-            if (!btRayAabb2(from[i], inverse, signs, bounds, tmin, 0.0f, lambdaMax)) {
-                continue;
-            }
-            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
-                                            object->getCollisionShape(), object->getWorldTransform(),
-                                            callback);
         }
         *hits[i] = callback.hasHit();
     }
