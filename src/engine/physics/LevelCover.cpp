@@ -171,20 +171,26 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
     }
 
     _bucketSize = std::max(largest, 1e-3f);
-    _bucketsX = std::clamp(static_cast<int>(std::ceil((_maxX - _minX) / _bucketSize)), 1, MAX_BUCKETS_PER_SIDE);
-    _bucketsZ = std::clamp(static_cast<int>(std::ceil((_maxZ - _minZ) / _bucketSize)), 1, MAX_BUCKETS_PER_SIDE);
-    _bucketSize = std::max((_maxX - _minX) / static_cast<float>(_bucketsX), (_maxZ - _minZ) / static_cast<float>(_bucketsZ));
+    _bucketsX =
+        std::clamp(static_cast<int>(std::ceil((_maxX - _minX) / _bucketSize)), 1, MAX_BUCKETS_PER_SIDE);
+    _bucketsZ =
+        std::clamp(static_cast<int>(std::ceil((_maxZ - _minZ) / _bucketSize)), 1, MAX_BUCKETS_PER_SIDE);
+    _bucketSize = std::max((_maxX - _minX) / static_cast<float>(_bucketsX),
+                           (_maxZ - _minZ) / static_cast<float>(_bucketsZ));
     // The buckets a triangle's bounds overlap by more than a hair: a triangle that only touches a
     // bucket's edge stays out of it (a ray there still finds it, its search widened by the slack).
     auto bucketsOf = [&](float from, float to, float low, int count) {
         constexpr float HAIR = 1e-4f;
-        const int first = std::clamp(static_cast<int>(std::floor((from - low) / _bucketSize + HAIR)), 0, count - 1);
-        const int last = std::clamp(static_cast<int>(std::ceil((to - low) / _bucketSize - HAIR)) - 1, first, count - 1);
+        const int first =
+            std::clamp(static_cast<int>(std::floor((from - low) / _bucketSize + HAIR)), 0, count - 1);
+        const int last =
+            std::clamp(static_cast<int>(std::ceil((to - low) / _bucketSize - HAIR)) - 1, first, count - 1);
         return std::pair{first, last};
     };
     // A bucket holds the triangles whose own bounds meet it; a ray looks in the buckets its bounds meet
     // widened by the slack, which finds every triangle whose widened bounds it meets.
-    std::vector<std::vector<Candidate>> buckets(static_cast<size_t>(_bucketsX) * static_cast<size_t>(_bucketsZ));
+    std::vector<std::vector<Candidate>> buckets(static_cast<size_t>(_bucketsX) *
+                                                static_cast<size_t>(_bucketsZ));
     for (size_t t = 0; t < triangles; ++t) {
         const Candidate& c = byTriangle[t];
         const std::array<float, 4>& b = bounds[t];
@@ -192,14 +198,16 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
         const auto [j0, j1] = bucketsOf(b[2], b[3], _minZ, _bucketsZ);
         for (int j = j0; j <= j1; ++j) {
             for (int i = i0; i <= i1; ++i) {
-                buckets[static_cast<size_t>(j) * static_cast<size_t>(_bucketsX) + static_cast<size_t>(i)].push_back(c);
+                buckets[static_cast<size_t>(j) * static_cast<size_t>(_bucketsX) + static_cast<size_t>(i)]
+                    .push_back(c);
             }
         }
     }
     _offsets.reserve(buckets.size() + 1);
     _offsets.push_back(0);
     for (std::vector<Candidate>& bucket : buckets) {
-        std::sort(bucket.begin(), bucket.end(), [](const Candidate& a, const Candidate& b) { return a.Node < b.Node; });
+        std::sort(bucket.begin(), bucket.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.Node < b.Node; });
         if (bucket.size() > static_cast<size_t>(CANDIDATE_CAPACITY)) {
             return false;
         }
@@ -210,7 +218,8 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
 }
 
 const LevelCover* LevelCover::Of(const btCollisionShape& shape) {
-    return shape.getUserIndex() == SHAPE_TAG ? static_cast<const LevelCover*>(shape.getUserPointer()) : nullptr;
+    return shape.getUserIndex() == SHAPE_TAG ? static_cast<const LevelCover*>(shape.getUserPointer())
+                                             : nullptr;
 }
 
 void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from, const btVector3& to,
@@ -242,7 +251,8 @@ void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from,
     int count = 0;
     for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {
-            const size_t bucket = static_cast<size_t>(j) * static_cast<size_t>(_bucketsX) + static_cast<size_t>(i);
+            const size_t bucket =
+                static_cast<size_t>(j) * static_cast<size_t>(_bucketsX) + static_cast<size_t>(i);
             for (int e = _offsets[bucket]; e < _offsets[bucket + 1]; ++e) {
                 const Candidate& c = _entries[static_cast<size_t>(e)];
                 if (highX < c.MinX || lowX > c.MaxX || highZ < c.MinZ || lowZ > c.MaxZ) {
@@ -250,11 +260,10 @@ void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from,
                 }
                 if (count == CANDIDATE_CAPACITY) {
                     // A long ray over many triangles: the tree's own walk.
-                    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                                    btTransform(btQuaternion::getIdentity(), to),
-                                                    const_cast<btCollisionObject*>(&object),
-                                                    object.getCollisionShape(), object.getWorldTransform(),
-                                                    callback);
+                    btCollisionWorld::rayTestSingle(
+                        btTransform(btQuaternion::getIdentity(), from),
+                        btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&object),
+                        object.getCollisionShape(), object.getWorldTransform(), callback);
                     return;
                 }
                 found[static_cast<size_t>(count++)] = c.Node;
@@ -273,7 +282,8 @@ void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from,
     direction.safeNormalize();
     const btScalar lambdaMax = direction.dot(end - start);
     for (int axis = 0; axis < 3; ++axis) {
-        direction[axis] = direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
+        direction[axis] =
+            direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
     }
     const unsigned int sign[3] = {direction[0] < 0.0, direction[1] < 0.0, direction[2] < 0.0};
     btVector3 rayLow = start;
@@ -302,7 +312,8 @@ void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from,
         const int triangle = node.getTriangleIndex();
         btVector3 corners[3];
         for (int v = 2; v >= 0; --v) {
-            const size_t at = static_cast<size_t>(_indices[static_cast<size_t>(triangle) * 3 + static_cast<size_t>(v)]) * 3;
+            const size_t at =
+                static_cast<size_t>(_indices[static_cast<size_t>(triangle) * 3 + static_cast<size_t>(v)]) * 3;
             corners[v] = btVector3(_vertices[at], _vertices[at + 1], _vertices[at + 2]);
         }
         report.processTriangle(corners, node.getPartId(), triangle);

@@ -24,6 +24,7 @@
 #include "engine/physics/BroadphaseGatherer.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConvexMeshNearCallback.h"
 #include "engine/physics/FilteredRayCallback.h"
 #include "engine/physics/GroundRaycaster.h"
 #include "engine/physics/LevelCover.h"
@@ -82,6 +83,7 @@ class PresizedDispatcher : public btCollisionDispatcher {
     explicit PresizedDispatcher(btCollisionConfiguration* configuration)
         : btCollisionDispatcher(configuration) {
         m_manifoldsPtr.reserve(CONTACT_CAPACITY);
+        setNearCallback(&ConvexMeshNearCallback);
     }
 };
 
