@@ -464,10 +464,10 @@ float VehicleAI::AvoidObstacles(float desired) {
     engine::PhysicsWorld& world = World();
 
     // Only cars block ahead: their boxes are tested directly, without a walk of the world.
-    const bool isLeftBlocked =
-        world.RaycastBoxes(leftSensor, forward, _settings.ObstacleDetectionDistance, _vehiclesLayerMask);
-    const bool isRightBlocked =
-        world.RaycastBoxes(rightSensor, forward, _settings.ObstacleDetectionDistance, _vehiclesLayerMask);
+    bool isLeftBlocked = false;
+    bool isRightBlocked = false;
+    world.RaycastBoxesPair(leftSensor, rightSensor, forward, _settings.ObstacleDetectionDistance,
+                           isLeftBlocked, isRightBlocked, _vehiclesLayerMask);
     const float halfTurn = 0.5f * _settings.Steering;
     if (isLeftBlocked && isRightBlocked) {
         float sign = 0.0f;

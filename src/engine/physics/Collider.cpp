@@ -8,7 +8,10 @@
 
 namespace engine {
 
-Collider::Collider() = default;
+Collider::Collider() {
+    static uint64_t made = 0;
+    _serial = ++made;
+}
 
 Collider::~Collider() {
     if (_world != nullptr) {

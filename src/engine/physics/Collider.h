@@ -86,6 +86,9 @@ class Collider : public Component {
     std::unique_ptr<btCollisionShape> _shape;    // static and trigger colliders
     std::unique_ptr<btCollisionObject> _object;  // static collision object or ghost
     uint32_t _poseVersion = 0;                   // transform chain version last mirrored
+    // The order colliders were made in: contacts are listed and reported in it, so that a seeded run
+    // does not depend on where the colliders happen to lie in memory.
+    uint64_t _serial = 0;
 };
 
 }  // namespace engine

@@ -44,7 +44,8 @@ class ClearanceCheck : public btTriangleCallback {
             const btScalar d0 = a.dot(triangle[0]);
             const btScalar d1 = a.dot(triangle[1]);
             const btScalar d2 = a.dot(triangle[2]);
-            if (std::min({d0, d1, d2}) - _hullHigh[axis] > _reach || _hullLow[axis] - std::max({d0, d1, d2}) > _reach) {
+            if (std::min({d0, d1, d2}) - _hullHigh[axis] > _reach ||
+                _hullLow[axis] - std::max({d0, d1, d2}) > _reach) {
                 return;
             }
         }
@@ -111,7 +112,8 @@ bool IsHullClearOfMesh(const btBroadphasePair& pair) {
     if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0) {
         return false;
     }
-    const btScalar reach = hull.getMargin() + meshShape->getMargin() + manifolds[0]->getContactBreakingThreshold() + SAFETY;
+    const btScalar reach =
+        hull.getMargin() + meshShape->getMargin() + manifolds[0]->getContactBreakingThreshold() + SAFETY;
 
     // The triangles the full step looks at: those within the hull's bounds in the mesh's space, widened
     // by the mesh's margin (here by the whole reach, which finds them all).
@@ -121,13 +123,15 @@ bool IsHullClearOfMesh(const btBroadphasePair& pair) {
     hull.getAabb(hullInMesh, low, high);
     const btVector3 widen(reach, reach, reach);
     ClearanceCheck check(hull, hullInMesh, reach);
-    static_cast<const btBvhTriangleMeshShape&>(*meshShape).processAllTriangles(&check, low - widen, high + widen);
+    static_cast<const btBvhTriangleMeshShape&>(*meshShape)
+        .processAllTriangles(&check, low - widen, high + widen);
     return check.IsClear;
 }
 
 }  // namespace
 
-void ConvexMeshNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void ConvexMeshNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info) {
     if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE && IsHullClearOfMesh(pair)) {
         return;
     }

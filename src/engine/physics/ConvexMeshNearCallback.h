@@ -13,6 +13,7 @@ namespace engine {
 // farther from the hull, along the triangle's normal or one of the hull's axes, than any contact could
 // reach, the pair is left as it is, which is what the full test would leave: no point added, none to
 // refresh. Any other pair takes Bullet's own step.
-void ConvexMeshNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+void ConvexMeshNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info);
 
 }  // namespace engine

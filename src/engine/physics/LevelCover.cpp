@@ -153,7 +153,7 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
     }
     const float slack = 1e-3f * largest + 1e-5f * reach + 1e-5f;
     _slack = slack;
-    std::vector<Candidate> byTriangle(triangles, Candidate{0, 0, 0, 0, -1});
+    std::vector<Candidate> byTriangle(triangles, Candidate{0, 0, 0, 0, -1, {}});
     for (int node = 0; node < nodeCount; ++node) {
         const btQuantizedBvhNode& n = _nodes[node];
         if (!n.isLeafNode()) {
@@ -164,7 +164,7 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
             return false;
         }
         const std::array<float, 4>& b = bounds[t];
-        byTriangle[t] = {b[0] - slack, b[1] + slack, b[2] - slack, b[3] + slack, node};
+        byTriangle[t] = {b[0] - slack, b[1] + slack, b[2] - slack, b[3] + slack, node, Sides(t)};
     }
     if (std::any_of(byTriangle.begin(), byTriangle.end(), [](const Candidate& c) { return c.Node < 0; })) {
         return false;
@@ -217,6 +217,30 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
     return true;
 }
 
+std::array<float, 9> LevelCover::Sides(size_t triangle) const {
+    std::array<float, 9> sides{};
+    for (size_t k = 0; k < 3; ++k) {
+        const size_t p = static_cast<size_t>(_indices[triangle * 3 + k]) * 3;
+        const size_t q = static_cast<size_t>(_indices[triangle * 3 + (k + 1) % 3]) * 3;
+        const size_t r = static_cast<size_t>(_indices[triangle * 3 + (k + 2) % 3]) * 3;
+        double a = static_cast<double>(_vertices[q + 2]) - _vertices[p + 2];
+        double b = static_cast<double>(_vertices[p]) - _vertices[q];
+        const double length = std::sqrt(a * a + b * b);
+        a /= length;
+        b /= length;
+        double c = -(a * _vertices[p] + b * _vertices[p + 2]);
+        if (a * _vertices[r] + b * _vertices[r + 2] + c < 0.0) {
+            a = -a;
+            b = -b;
+            c = -c;
+        }
+        sides[k * 3] = static_cast<float>(a);
+        sides[k * 3 + 1] = static_cast<float>(b);
+        sides[k * 3 + 2] = static_cast<float>(c);
+    }
+    return sides;
+}
+
 const LevelCover* LevelCover::Of(const btCollisionShape& shape) {
     return shape.getUserIndex() == SHAPE_TAG ? static_cast<const LevelCover*>(shape.getUserPointer())
                                              : nullptr;
@@ -247,6 +271,19 @@ void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from,
     const int i1 = bucketOf(highX + _slack, _minX, _bucketsX);
     const int j0 = bucketOf(lowZ - _slack, _minZ, _bucketsZ);
     const int j1 = bucketOf(highZ + _slack, _minZ, _bucketsZ);
+    // Where the ray crosses the plane, near enough: a triangle that holds no point within the slack of it
+    // cannot take the ray.
+    const float along = (start.y() - _height) / (start.y() - end.y());
+    const float crossX = start.x() + (end.x() - start.x()) * along;
+    const float crossZ = start.z() + (end.z() - start.z()) * along;
+    auto mayHold = [&](const Candidate& c) {
+        for (size_t k = 0; k < 9; k += 3) {
+            if (c.Sides[k] * crossX + c.Sides[k + 1] * crossZ + c.Sides[k + 2] < -_slack) {
+                return false;
+            }
+        }
+        return true;
+    };
     std::array<int, CANDIDATE_CAPACITY> found;
     int count = 0;
     for (int j = j0; j <= j1; ++j) {
@@ -255,7 +292,7 @@ void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from,
                 static_cast<size_t>(j) * static_cast<size_t>(_bucketsX) + static_cast<size_t>(i);
             for (int e = _offsets[bucket]; e < _offsets[bucket + 1]; ++e) {
                 const Candidate& c = _entries[static_cast<size_t>(e)];
-                if (highX < c.MinX || lowX > c.MaxX || highZ < c.MinZ || lowZ > c.MaxZ) {
+                if (highX < c.MinX || lowX > c.MaxX || highZ < c.MinZ || lowZ > c.MaxZ || !mayHold(c)) {
                     continue;
                 }
                 if (count == CANDIDATE_CAPACITY) {
@@ -273,7 +310,15 @@ void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from,
     if (count == 0) {
         return;
     }
-    std::sort(found.begin(), found.begin() + count);
+    // In tree order, once each (a triangle may lie in two buckets): few enough for an insertion sort.
+    for (int k = 1; k < count; ++k) {
+        const int node = found[static_cast<size_t>(k)];
+        int at = k;
+        for (; at > 0 && found[static_cast<size_t>(at - 1)] > node; --at) {
+            found[static_cast<size_t>(at)] = found[static_cast<size_t>(at - 1)];
+        }
+        found[static_cast<size_t>(at)] = node;
+    }
     count = static_cast<int>(std::unique(found.begin(), found.begin() + count) - found.begin());
 
     // The tree's tests of a leaf against the ray, as its ray walk makes them: the ray's quantized bounds,

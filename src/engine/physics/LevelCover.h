@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -50,12 +51,16 @@ class LevelCover {
         float MaxZ;
         // Its leaf in the tree's node array: the order a walk of the tree meets it.
         int Node;
+        // Its three sides seen from above, as lines a x + b z + c = 0 with (a, b) a unit normal pointing
+        // in: a point's signed distance from each.
+        std::array<float, 9> Sides;
     };
 
     LevelCover(std::span<const float> vertices, std::span<const int> indices)
         : _vertices(vertices), _indices(indices) {}
     [[nodiscard]] bool IsLevelRectangle();
     [[nodiscard]] bool Index(btBvhTriangleMeshShape& shape);
+    std::array<float, 9> Sides(size_t triangle) const;
 
     const btQuantizedBvh* _tree = nullptr;
     const btQuantizedBvhNode* _nodes = nullptr;

@@ -606,13 +606,17 @@ bool PhysicsWorld::IsTriggerObject(const btCollisionObject* object) {
     return object != nullptr && object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT;
 }
 
+bool PhysicsWorld::ContactPair::operator<(const ContactPair& o) const {
+    return A != o.A ? A->_serial < o.A->_serial : B->_serial < o.B->_serial;
+}
+
 void PhysicsWorld::RecordPair(Collider* a, Collider* b, const Vector3& point, const Vector3& normalToA) {
     if (_current.size() == _current.capacity()) {
         Log::Error("Physics: more than {0} touching pairs; some contacts are not reported", _current.size());
         return;
     }
     ContactPair pair{a, b, a->IsTrigger() || b->IsTrigger(), point, normalToA};
-    if (b < a) {
+    if (b->_serial < a->_serial) {
         std::swap(pair.A, pair.B);
         pair.NormalToA = -normalToA;
     }
@@ -762,15 +766,29 @@ bool MayMeetConvex(const btCollisionObject& object, const btVector3& from, const
     return btRayAabb(toObject * from, toObject * to, low - slack, high + slack, fraction, normal);
 }
 
-// The ray from `origin` along `unit` for `length` against the box of `box`, where its transform is now.
-bool RayHitsBox(const BoxCollider& box, const Vector3& origin, const Vector3& unit, float length) {
+// A box collider where its transform is now: its centre, the turn into its frame, its half size.
+struct BoxFrame {
+    Vector3 Center;
+    Quaternion ToBox;
+    float Half[3];
+};
+
+BoxFrame FrameOf(const BoxCollider& box) {
     const Transform& t = box.GetGameObject().GetTransform();
     const Vector3 scale = t.LossyScale();
     const Quaternion rotation = t.Rotation();
     const Vector3 center = t.Position() + rotation * Vector3::Scale(box.Center(), scale);
     const Vector3 size = Vector3::Scale(box.Size(), scale);
-    const float half[3] = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
-    const Quaternion toBox = rotation.Inverse();
+    return {center,
+            rotation.Inverse(),
+            {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f}};
+}
+
+// The ray from `origin` along `unit` for `length` against the box.
+bool RayHitsFrame(const BoxFrame& frame, const Vector3& origin, const Vector3& unit, float length) {
+    const Vector3& center = frame.Center;
+    const float* half = frame.Half;
+    const Quaternion& toBox = frame.ToBox;
     const Vector3 o = toBox * (origin - center);
     const Vector3 d = toBox * unit;
     const float start[3] = {o.x, o.y, o.z};
@@ -910,7 +928,7 @@ bool PhysicsWorld::RaycastBoxes(const Vector3& origin, const Vector3& direction,
     auto hits = [&](const Collider& c) {
         const BoxCollider* box = c.AsBox();
         return box != nullptr && !c._isTrigger && (Layers::MaskOf(c.Layer()) & layerMask) != 0 &&
-               RayHitsBox(*box, origin, unit, length);
+               RayHitsFrame(FrameOf(*box), origin, unit, length);
     };
     for (const Rigidbody* body : _bodies) {
         if (!body->_isInBullet || !isNear(body->_body->getBroadphaseHandle())) {
@@ -928,6 +946,71 @@ bool PhysicsWorld::RaycastBoxes(const Vector3& origin, const Vector3& direction,
         }
     }
     return false;
+}
+
+void PhysicsWorld::RaycastBoxesPair(const Vector3& originA, const Vector3& originB, const Vector3& direction,
+                                    float maxDistance, bool& isHitA, bool& isHitB, uint32_t layerMask) {
+    isHitA = false;
+    isHitB = false;
+    const Vector3 unit = direction.Normalized();
+    if (unit.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) {
+        return;
+    }
+    const float length = std::min(maxDistance, MAX_RAY_DISTANCE);
+    FlushDirtyBodies();
+    const Vector3 origins[2] = {originA, originB};
+    const btVector3 from[2] = {ToBt(originA), ToBt(originB)};
+    const btVector3 along = ToBt(unit * length);
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = along[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / along[i];
+        signs[i] = inverse[i] < 0.0f ? 1 : 0;
+    }
+    bool* const hits[2] = {&isHitA, &isHitB};
+    // Which of the rays still looking pass the object's bounds as of the last step.
+    auto nearRays = [&](const btBroadphaseProxy* proxy, bool(&near)[2]) {
+        near[0] = near[1] = false;
+        if (proxy == nullptr || (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) {
+            return false;
+        }
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        for (int i = 0; i < 2; ++i) {
+            btScalar fraction = 1.0f;
+            near[i] = !*hits[i] && btRayAabb2(from[i], inverse, signs, bounds, fraction, 0.0f, 1.0f);
+        }
+        return near[0] || near[1];
+    };
+    // The box's frame is worked out once for both rays.
+    auto test = [&](const Collider& c, const bool(&near)[2]) {
+        const BoxCollider* box = c.AsBox();
+        if (box == nullptr || c._isTrigger || (Layers::MaskOf(c.Layer()) & layerMask) == 0) {
+            return;
+        }
+        const BoxFrame frame = FrameOf(*box);
+        for (int i = 0; i < 2; ++i) {
+            if (near[i] && !*hits[i] && RayHitsFrame(frame, origins[i], unit, length)) {
+                *hits[i] = true;
+            }
+        }
+    };
+    bool near[2];
+    for (const Rigidbody* body : _bodies) {
+        if (isHitA && isHitB) {
+            return;
+        }
+        if (!body->_isInBullet || !nearRays(body->_body->getBroadphaseHandle(), near)) {
+            continue;
+        }
+        for (const Collider* c : body->_colliders) {
+            test(*c, near);
+        }
+    }
+    for (const Collider* c : _standaloneBoxes) {
+        if (!(isHitA && isHitB) && nearRays(c->_object->getBroadphaseHandle(), near)) {
+            test(*c, near);
+        }
+    }
 }
 
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,

@@ -77,6 +77,10 @@ class PhysicsWorld : public SceneSystem {
     // that holds the ray's origin does not count.
     [[nodiscard]] bool RaycastBoxes(const Vector3& origin, const Vector3& direction, float maxDistance,
                                     uint32_t layerMask);
+    // Two such rays of one direction, length and mask (a car's forward probes): the answers of two
+    // RaycastBoxes calls, each box's frame worked out once for both.
+    void RaycastBoxesPair(const Vector3& originA, const Vector3& originB, const Vector3& direction,
+                          float maxDistance, bool& isHitA, bool& isHitB, uint32_t layerMask);
     // Two rays of one length and mask cast together (a car's side probes): one walk of Bullet's broadphase
     // over the box that holds both, then each ray against the objects found. The answers are those of two
     // Raycast calls: the objects found include every one either ray could meet.
@@ -116,7 +120,8 @@ class PhysicsWorld : public SceneSystem {
         Vector3 Point{};
         Vector3 NormalToA{};
         [[nodiscard]] bool SameColliders(const ContactPair& o) const { return A == o.A && B == o.B; }
-        bool operator<(const ContactPair& o) const { return A != o.A ? A < o.A : B < o.B; }
+        // By the colliders' serials (A's the lower), never by address.
+        bool operator<(const ContactPair& o) const;
     };
     struct PendingEvent {
         Collider* Self = nullptr;

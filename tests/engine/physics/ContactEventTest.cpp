@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ContactRecorder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "support/PhysicsFixture.h"
 
 namespace {
@@ -160,6 +165,36 @@ TEST_F(TriggerEventTest, InactiveTriggerRaisesNothing) {
     gate.SetActive(true);
     Step(5);
     EXPECT_TRUE(recordGate.Triggers.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Appends its object's name to a shared log on every collision.
+class OrderRecorder : public engine::Component {
+  public:
+    explicit OrderRecorder(std::vector<std::string>& log) : _log(log) {}
+    void OnCollisionEnter(const engine::Collision& /*collision*/) override {
+        _log.push_back(GetGameObject().Name());
+    }
+
+  private:
+    std::vector<std::string>& _log;
+};
+
+TEST_F(ContactEventTest, ContactsOfOneStepArriveInTheOrderTheCollidersWereMadeWhereverTheyLie) {
+    // The second box's collider takes memory freed just before, below the first one's: a list kept by
+    // address would report it first.
+    void* hole = ::operator new(sizeof(engine::BoxCollider));
+    engine::GameObject& first = CreateBox({0.0f, 2.0f, 0.0f}, Vector3::One(), 5.0f, 0, "First");
+    ::operator delete(hole);
+    engine::GameObject& second = CreateBox({4.0f, 2.0f, 0.0f}, Vector3::One(), 5.0f, 0, "Second");
+    std::vector<std::string> log;
+    first.AddComponent<OrderRecorder>(log);
+    second.AddComponent<OrderRecorder>(log);
+    StepSeconds(2.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"First", "Second"}));
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ struct Grid {
     explicit Grid(int cells, const std::function<void(Grid&)>& change = {}) {
         for (int j = 0; j <= cells; ++j) {
             for (int i = 0; i <= cells; ++i) {
-                Vertices.insert(Vertices.end(), {-20.0f + 60.0f * i / cells, 0.5f, -10.0f + 60.0f * j / cells});
+                Vertices.insert(Vertices.end(),
+                                {-20.0f + 60.0f * i / cells, 0.5f, -10.0f + 60.0f * j / cells});
             }
         }
         const int row = cells + 1;
@@ -93,7 +94,8 @@ TEST(LevelCoverTest, RaysMeetTheCoverExactlyWhereTheyMeetTheMesh) {
     btCollisionObject object;
     object.setCollisionShape(grid.Shape.get());
     // A placed track: turned and moved.
-    object.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(3.0f, -1.0f, 8.0f)));
+    object.setWorldTransform(
+        btTransform(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(3.0f, -1.0f, 8.0f)));
     const btTransform& pose = object.getWorldTransform();
 
     std::mt19937 random(11);
@@ -112,12 +114,13 @@ TEST(LevelCoverTest, RaysMeetTheCoverExactlyWhereTheyMeetTheMesh) {
         }
         const btVector3 from = pose * local;
         // Mostly short, steep rays like a wheel's; some long and slanted.
-        const btVector3 to = i % 5 == 0 ? pose * btVector3(across(random), height(random), across(random))
-                                        : from + btVector3(0.01f * height(random), -1.6f, 0.01f * height(random));
+        const btVector3 to = i % 5 == 0
+                                 ? pose * btVector3(across(random), height(random), across(random))
+                                 : from + btVector3(0.01f * height(random), -1.6f, 0.01f * height(random));
         RecordingCallback byTree(from, to);
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                        btTransform(btQuaternion::getIdentity(), to), &object, grid.Shape.get(),
-                                        pose, byTree);
+                                        btTransform(btQuaternion::getIdentity(), to), &object,
+                                        grid.Shape.get(), pose, byTree);
         RecordingCallback byCover(from, to);
         cover->RayTest(object, from, to, byCover);
         ASSERT_EQ(byCover.hasHit(), byTree.hasHit()) << "ray " << i;
