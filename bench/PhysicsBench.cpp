@@ -122,7 +122,14 @@ void BM_PhysicsStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) / (1.0 / DT),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(10)->Arg(25)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(22)
+    ->Arg(25)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond);
 
 // N of the same cars spread evenly round the first track's lap, each steering at the centre line 6 m
 // ahead of the point it is nearest to.
@@ -229,7 +236,9 @@ void BM_PhysicsStepOnTrack(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepOnTrack)
     ->Args({1, 0})
     ->Args({10, 0})
+    ->Args({22, 0})
     ->Args({25, 0})
+    ->Args({25, 4})
     ->Args({30, 4})
     ->Unit(benchmark::kMicrosecond);
 

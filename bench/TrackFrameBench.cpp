@@ -138,11 +138,15 @@ void BM_TrackFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * FRAME_SECONDS,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-// Cars, then the track, as BM_PhysicsStepOnTrack: Dunes holds 25 cars, 30 need Speedway's longer lap.
+// Cars, then the track, as BM_PhysicsStepOnTrack. Dunes runs 22 cars clean (what the balance sells
+// with the cars booster); 25 there bump and wreck, so contacts fill the frame; Speedway's longer lap
+// holds 25 and 30.
 BENCHMARK(BM_TrackFrame)
     ->Args({1, 0})
     ->Args({10, 0})
+    ->Args({22, 0})
     ->Args({25, 0})
+    ->Args({25, 4})
     ->Args({30, 4})
     ->Unit(benchmark::kMicrosecond);
 
