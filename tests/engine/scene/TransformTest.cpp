@@ -82,29 +82,38 @@ TEST_P(TransformCacheTest, ReadsAfterAWriteUpTheChainMatchAFreshChain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, TransformCacheTest,
-    ::testing::Values(
-        WriteCase{"TopLocalPosition",
-                  [](const Chain& c) { c.Top->GetTransform().SetLocalPosition({-4.0f, 2.0f, 0.5f}); }},
-        WriteCase{"TopLocalRotation",
-                  [](const Chain& c) { c.Top->GetTransform().SetLocalRotation(Quaternion::Euler(0, 80, 5)); }},
-        WriteCase{"TopLocalScale", [](const Chain& c) { c.Top->GetTransform().SetLocalScale({2, 0.5f, 1}); }},
-        WriteCase{"MiddleWorldPose",
-                  [](const Chain& c) {
-                      c.Middle->GetTransform().SetPositionAndRotation({9.0f, 1.0f, -6.0f},
-                                                                      Quaternion::Euler(3, 200, 0));
-                  }},
-        WriteCase{"LeafLookAt", [](const Chain& c) { c.Leaf->GetTransform().LookAt({40.0f, 0.0f, 40.0f}); }},
-        WriteCase{"MiddleToAnotherParent",
-                  [](const Chain& c) {
-                      // Back under its own top after a read under the other parent: what was kept
-                      // there must not outlive the move.
-                      GameObject& other = c.Top->GetScene().CreateObject("Other");
-                      other.GetTransform().SetLocalPosition({100.0f, 0.0f, 0.0f});
-                      const Vector3 before = c.Leaf->GetTransform().Position();
-                      c.Middle->SetParent(&other);
-                      EXPECT_NE(c.Leaf->GetTransform().Position(), before);
-                      c.Middle->SetParent(c.Top);
-                  }}),
+    ::testing::Values(WriteCase{"TopLocalPosition",
+                                [](const Chain& c) {
+                                    c.Top->GetTransform().SetLocalPosition({-4.0f, 2.0f, 0.5f});
+                                }},
+                      WriteCase{"TopLocalRotation",
+                                [](const Chain& c) {
+                                    c.Top->GetTransform().SetLocalRotation(Quaternion::Euler(0, 80, 5));
+                                }},
+                      WriteCase{"TopLocalScale",
+                                [](const Chain& c) {
+                                    c.Top->GetTransform().SetLocalScale({2, 0.5f, 1});
+                                }},
+                      WriteCase{"MiddleWorldPose",
+                                [](const Chain& c) {
+                                    c.Middle->GetTransform().SetPositionAndRotation(
+                                        {9.0f, 1.0f, -6.0f}, Quaternion::Euler(3, 200, 0));
+                                }},
+                      WriteCase{"LeafLookAt",
+                                [](const Chain& c) {
+                                    c.Leaf->GetTransform().LookAt({40.0f, 0.0f, 40.0f});
+                                }},
+                      WriteCase{"MiddleToAnotherParent",
+                                [](const Chain& c) {
+                                    // Back under its own top after a read under the other parent: what was
+                                    // kept there must not outlive the move.
+                                    GameObject& other = c.Top->GetScene().CreateObject("Other");
+                                    other.GetTransform().SetLocalPosition({100.0f, 0.0f, 0.0f});
+                                    const Vector3 before = c.Leaf->GetTransform().Position();
+                                    c.Middle->SetParent(&other);
+                                    EXPECT_NE(c.Leaf->GetTransform().Position(), before);
+                                    c.Middle->SetParent(c.Top);
+                                }}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.Name; });
 
 }  // namespace
