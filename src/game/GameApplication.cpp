@@ -114,6 +114,8 @@ void GameApplication::Start() {
         LoadingScene::Build(scene, _device, scenes, _options.MinimumLoadingSeconds);
     });
     scenes.RegisterScene(MAIN_SCENE, [this](engine::Scene& scene) {
+        // A headless run draws nothing: the scene's looks (the cars' tyres) need not move.
+        scene.SetDrawn(!_options.IsHeadless);
         MainScene::Build(scene, _engine, _device, Portfolio(), engine::SettingsStore::Default());
     });
     scenes.LoadSceneNow(LOADING_SCENE);

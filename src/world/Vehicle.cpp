@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/time/Scheduler.h"
 #include "world/IVehicleAI.h"
@@ -67,7 +68,10 @@ void Vehicle::OnSpawned(const VehicleSpawnData& vehicleData, engine::IObjectPool
     _currentHp = _parts.MaxHp;
     UpdatePerformance();
 
-    _disposables += scheduler.EveryFrame([this](float dt) { AnimateTyres(dt); });
+    // The tyres are only looked at.
+    if (GetScene().IsDrawn()) {
+        _disposables += scheduler.EveryFrame([this](float dt) { AnimateTyres(dt); });
+    }
     _disposables += scheduler.EveryFrame([this](float) { CheckFall(); });
 
     // The speed coefficient is watched so that a speed booster reaches live vehicles at once, rather

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "support/WorldTestSupport.h"
 #include "world/Car.h"
 #include "world/VehicleSignals.h"
@@ -315,6 +316,18 @@ TEST_F(VehicleTest, TyresSpinWithTheWheelsExceptWhileSuspended) {
     EXPECT_TRUE(tyre.LocalRotation() == frozen);
     car.SetSuspended(false);
     EXPECT_TRUE(car.GetGameObject().IsActiveSelf());
+}
+
+TEST_F(VehicleTest, TyresHoldStillInASceneNobodyDraws) {
+    GetScene().SetDrawn(false);
+    Car& car = Spawn();
+    AI(car).GetWheel(0)->SetSteerAngle(20.0f);
+    AI(car).Body().SetVelocity(car.GetGameObject().GetTransform().Forward() * 10.0f);
+    const engine::Quaternion tyre = car.GetParts().Tyres[2]->LocalRotation();
+    const engine::Quaternion pivot = car.GetParts().Tyres[4]->LocalRotation();
+    Frames(3);
+    EXPECT_TRUE(car.GetParts().Tyres[2]->LocalRotation() == tyre);
+    EXPECT_TRUE(car.GetParts().Tyres[4]->LocalRotation() == pivot);
 }
 
 TEST_F(VehicleTest, SteeringPivotsFollowTheSteerAngle) {

@@ -88,6 +88,8 @@ void GameObject::SetParent(GameObject* parent) {
     }
     self = std::move(*it);
     oldList.erase(it);
+    // What was derived through the old parent is wrong from here on, even for reads before the bump below.
+    _transform.DropWorldCache();
     _parent = parent;
     auto& newList = parent == nullptr ? _scene._roots : parent->_children;
     newList.push_back(std::move(self));

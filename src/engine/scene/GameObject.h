@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -62,7 +63,7 @@ class GameObject {
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->_isDestroyed) {
+            if (auto* t = As<T>(c.get()); t != nullptr && !c->_isDestroyed) {
                 return t;
             }
         }
@@ -87,7 +88,7 @@ class GameObject {
             return;
         }
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->_isDestroyed) {
+            if (auto* t = As<T>(c.get()); t != nullptr && !c->_isDestroyed) {
                 out.push_back(t);
             }
         }
@@ -118,6 +119,17 @@ class GameObject {
   private:
     friend class Scene;
     friend class Component;
+
+    // `c` as a T, or null. Nothing derives from a final component type, so comparing the exact type
+    // gives what a dynamic_cast would, without its walk of the class tree.
+    template <typename T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
 
     void Attach(std::unique_ptr<Component> component);
     void RefreshActiveInHierarchy(bool parentActive);

@@ -42,6 +42,11 @@ class Scene {
     void Awaken();
     [[nodiscard]] bool IsAwake() const { return _isAwake; }
 
+    // Whether a front end draws this scene (true unless told otherwise). Work that only changes how it
+    // looks, and that nothing else reads, may be left undone while it is not drawn.
+    [[nodiscard]] bool IsDrawn() const { return _isDrawn; }
+    void SetDrawn(bool isDrawn) { _isDrawn = isDrawn; }
+
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return _roots; }
     GameObject* FindObject(const std::string& name) const;
 
@@ -103,6 +108,7 @@ class Scene {
 
     std::string _name;
     bool _isAwake = false;
+    bool _isDrawn = true;
     bool _isTearingDown = false;
     std::vector<std::unique_ptr<GameObject>> _roots;
     // Every component, in the order added (holes until the end of the frame's destruction).

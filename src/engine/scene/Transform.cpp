@@ -9,46 +9,81 @@ const Transform* Transform::ParentTransform() const {
     return parent == nullptr ? nullptr : &parent->GetTransform();
 }
 
+void Transform::DropWorldCache() {
+    if (!_isHoldingBelow) {
+        return;
+    }
+    _isHoldingBelow = false;
+    _cached = 0;
+    for (const auto& child : _owner.Children()) {
+        child->GetTransform().DropWorldCache();
+    }
+}
+
+void Transform::Written() {
+    ++_version;
+    DropWorldCache();
+}
+
+void Transform::Keep(CachedValue value) const {
+    _cached |= value;
+    for (const Transform* t = this; t != nullptr && !t->_isHoldingBelow; t = t->ParentTransform()) {
+        t->_isHoldingBelow = true;
+    }
+}
+
 void Transform::SetLocalPosition(const Vector3& p) {
     _localPosition = p;
-    ++_version;
+    Written();
 }
 
 void Transform::SetLocalRotation(const Quaternion& r) {
     _localRotation = r;
-    ++_version;
+    Written();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     _localScale = s;
-    ++_version;
+    Written();
 }
 
 Vector3 Transform::Position() const {
-    const Transform* parent = ParentTransform();
-    return parent == nullptr ? _localPosition : parent->TransformPoint(_localPosition);
+    if ((_cached & CACHED_POSITION) == 0) {
+        const Transform* parent = ParentTransform();
+        _worldPosition = parent == nullptr ? _localPosition : parent->TransformPoint(_localPosition);
+        Keep(CACHED_POSITION);
+    }
+    return _worldPosition;
 }
 
 Quaternion Transform::Rotation() const {
-    const Transform* parent = ParentTransform();
-    return parent == nullptr ? _localRotation : parent->Rotation() * _localRotation;
+    if ((_cached & CACHED_ROTATION) == 0) {
+        const Transform* parent = ParentTransform();
+        _worldRotation = parent == nullptr ? _localRotation : parent->Rotation() * _localRotation;
+        Keep(CACHED_ROTATION);
+    }
+    return _worldRotation;
 }
 
 Vector3 Transform::LossyScale() const {
-    const Transform* parent = ParentTransform();
-    return parent == nullptr ? _localScale : Vector3::Scale(parent->LossyScale(), _localScale);
+    if ((_cached & CACHED_SCALE) == 0) {
+        const Transform* parent = ParentTransform();
+        _lossyScale = parent == nullptr ? _localScale : Vector3::Scale(parent->LossyScale(), _localScale);
+        Keep(CACHED_SCALE);
+    }
+    return _lossyScale;
 }
 
 void Transform::SetPosition(const Vector3& world) {
     const Transform* parent = ParentTransform();
     _localPosition = parent == nullptr ? world : parent->InverseTransformPoint(world);
-    ++_version;
+    Written();
 }
 
 void Transform::SetRotation(const Quaternion& world) {
     const Transform* parent = ParentTransform();
     _localRotation = parent == nullptr ? world : (parent->Rotation().Inverse() * world).Normalized();
-    ++_version;
+    Written();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& rotation) {

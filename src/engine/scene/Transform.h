@@ -10,8 +10,10 @@ namespace engine {
 class GameObject;
 
 // Position, rotation and scale of a game object relative to its parent. World values are derived through
-// the parent chain on every read. Every write bumps Version(), so that systems mirroring the transform
-// (physics bodies) notice writes made by game code.
+// the parent chain; Position(), Rotation() and LossyScale() keep what they derived until a write here or
+// up the chain (or a move to another parent) drops it, so repeated reads of a still object cost nothing
+// and give exactly the derived values. Every write bumps Version(), so that systems mirroring the
+// transform (physics bodies) notice writes made by game code.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : _owner(owner) {}
@@ -48,14 +50,30 @@ class Transform {
     uint32_t Version() const { return _version; }
     GameObject& Owner() const { return _owner; }
 
+    // Forgets the derived world values of this transform and everything under it. Writes do it; so does
+    // the owner before it moves to another parent.
+    void DropWorldCache();
+
   private:
+    enum CachedValue : uint8_t { CACHED_POSITION = 1, CACHED_ROTATION = 2, CACHED_SCALE = 4 };
+
     const Transform* ParentTransform() const;
+    void Written();
+    // Records `value` as derived, and marks this transform and its ancestors as holding a derived value
+    // at or under them (what DropWorldCache walks).
+    void Keep(CachedValue value) const;
 
     GameObject& _owner;
     Vector3 _localPosition{};
     Quaternion _localRotation{};
     Vector3 _localScale = Vector3::One();
     uint32_t _version = 0;
+    mutable Vector3 _worldPosition{};
+    mutable Quaternion _worldRotation{};
+    mutable Vector3 _lossyScale{};
+    mutable uint8_t _cached = 0;
+    // This transform or one under it holds a derived value. Set on every ancestor of a holder.
+    mutable bool _isHoldingBelow = false;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace 
 // by the scale factor, which follows the screen from the reference resolution (matching width, height or
 // a blend of both, as a logarithmic mix). World-space canvases sit in the scene at their transform with
 // their root rect size and the scale factor 1. Main thread.
-class Canvas : public Component {
+class Canvas final : public Component {
   public:
     CanvasRenderMode RenderMode() const { return _renderMode; }
     void SetRenderMode(CanvasRenderMode mode) { _renderMode = mode; }

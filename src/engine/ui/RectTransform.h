@@ -10,7 +10,7 @@ namespace engine {
 // The anchors are fractions of the parent rect (0,0 lower-left, 1,1 upper-right); SizeDelta is added to
 // the span between the anchors (so with both anchors at one point it is the widget's size); the pivot is
 // the fraction of the widget's own rect placed at the anchor reference point plus AnchoredPosition.
-class RectTransform : public Component {
+class RectTransform final : public Component {
   public:
     Vector2 AnchorMin = Vector2::Half();
     Vector2 AnchorMax = Vector2::Half();

@@ -30,6 +30,8 @@ class Probe : public engine::Component {
 };
 
 class Marker : public engine::Component {};
+class SubMarker : public Marker {};
+class Seal final : public engine::Component {};
 
 engine::Template ProbeTemplate(Journal& journal) {
     return {"Thing", [&journal](engine::GameObject& root) {
@@ -92,6 +94,22 @@ TEST(SceneHierarchy, ComponentInParentFindsTheNearestAncestor) {
     Marker& middleMarker = middle.AddComponent<Marker>();
     EXPECT_EQ(leaf.GetComponentInParent<Marker>(), &middleMarker);
     EXPECT_EQ(scene.FindComponent<Marker>(), &topMarker);
+}
+
+TEST(SceneHierarchy, ALookupFindsAFinalTypeItselfAndAnyOtherTypeThroughItsSubclasses) {
+    engine::Scene scene("Test");
+    engine::GameObject& top = scene.CreateObject("Top");
+    Seal& topSeal = top.AddComponent<Seal>();
+    engine::GameObject& leaf = scene.CreateObject("Leaf", &top);
+    SubMarker& sub = leaf.AddComponent<SubMarker>();
+    EXPECT_EQ(leaf.GetComponent<Seal>(), nullptr);
+    EXPECT_EQ(leaf.GetComponentInParent<Seal>(), &topSeal);
+    EXPECT_EQ(leaf.GetComponent<Marker>(), &sub);
+    Seal& leafSeal = leaf.AddComponent<Seal>();
+    EXPECT_EQ(leaf.GetComponent<Seal>(), &leafSeal);
+    std::vector<Seal*> seals;
+    top.GetComponentsInChildren(seals);
+    EXPECT_EQ(seals, (std::vector<Seal*>{&topSeal, &leafSeal}));
 }
 
 TEST(SceneHierarchy, ReparentingUnderAnInactiveParentDisables) {
