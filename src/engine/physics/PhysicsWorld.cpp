@@ -968,10 +968,23 @@ void PhysicsWorld::RaycastBoxesPair(const Vector3& originA, const Vector3& origi
         signs[i] = inverse[i] < 0.0f ? 1 : 0;
     }
     bool* const hits[2] = {&isHitA, &isHitB};
+    // The box around both rays, a little wider: bounds clear of it are clear of either ray.
+    btVector3 low = from[0];
+    btVector3 high = from[0];
+    for (const btVector3& start : from) {
+        low.setMin(start);
+        low.setMin(start + along);
+        high.setMax(start);
+        high.setMax(start + along);
+    }
+    const btVector3 slack(0.01f, 0.01f, 0.01f);
+    low -= slack;
+    high += slack;
     // Which of the rays still looking pass the object's bounds as of the last step.
     auto nearRays = [&](const btBroadphaseProxy* proxy, bool(&near)[2]) {
         near[0] = near[1] = false;
-        if (proxy == nullptr || (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) {
+        if (proxy == nullptr || (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0 ||
+            !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) {
             return false;
         }
         const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
