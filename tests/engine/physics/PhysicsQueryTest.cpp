@@ -252,7 +252,7 @@ TEST_F(PhysicsQueryTest, BoxRayAgreesWithTheWorldRayOnBoxes) {
 // Two rays cast together answer as two Raycast calls do, whatever each meets: boxes moving and static,
 // a trigger, another layer, the ground mesh; through the default mask and a narrower one; and with more
 // objects about than the pair gathers at once.
-TEST_F(PhysicsQueryTest, ARayPairAnswersAsTwoRays) {
+TEST_F(PhysicsQueryTest, RayPairsAnswerAsTwoRays) {
     CreateGround();
     CreateBox({0.0f, 1.0f, 6.0f}, {1.8f, 0.8f, 4.0f}, 1.0f, GameLayers::VEHICLES)
         .GetTransform()
@@ -265,6 +265,7 @@ TEST_F(PhysicsQueryTest, ARayPairAnswersAsTwoRays) {
 
     auto check = [&](const char* what) {
         int hits = 0;
+        int boxHits = 0;
         for (int i = 0; i < 24; ++i) {
             const float angle = static_cast<float>(i) * 15.0f + 2.0f;
             const Quaternion turn = Quaternion::Euler(0.0f, angle, 0.0f);
@@ -282,10 +283,18 @@ TEST_F(PhysicsQueryTest, ARayPairAnswersAsTwoRays) {
                     EXPECT_EQ(isRightHit, World().Raycast(rightOrigin, right, 2.5f, mask))
                         << what << " " << angle;
                     hits += (isLeftHit ? 1 : 0) + (isRightHit ? 1 : 0);
+                    // The forward pair of box probes, likewise against two single ones.
+                    World().RaycastBoxesPair(left, rightOrigin, forward, 5.0f, isLeftHit, isRightHit, mask);
+                    EXPECT_EQ(isLeftHit, World().RaycastBoxes(left, forward, 5.0f, mask))
+                        << what << " " << angle;
+                    EXPECT_EQ(isRightHit, World().RaycastBoxes(rightOrigin, forward, 5.0f, mask))
+                        << what << " " << angle;
+                    boxHits += (isLeftHit ? 1 : 0) + (isRightHit ? 1 : 0);
                 }
             }
         }
         EXPECT_GT(hits, 20) << what;
+        EXPECT_GT(boxHits, 20) << what;
     };
     check("a few objects");
     // A crowd of small boxes about the probes: more than the pair gathers, so it casts them one by one.
