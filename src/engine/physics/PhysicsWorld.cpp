@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -751,19 +752,69 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
 namespace {
 
-// Whether a ray can meet a convex object at all: the ray against the shape's own bounds (its margin
-// included) in the object's frame, which are far tighter than the world-aligned bounds of a turned car.
-// The slack is well beyond how near a ray's convex test must come before it reports a hit.
-bool MayMeetConvex(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+// What a ray against a convex object must find, judged before the convex test itself. The ray against
+// the shape's own bounds (its margin included) in the object's frame, far tighter than a turned car's
+// world-aligned bounds, tells a miss, with slack well beyond how near the convex test must come before
+// it reports a hit. For a hull that is a box (eight corners of a box square to its frame, rounded by its
+// margin), a ray that starts clear outside it and runs deep into it before its end is a hit: the convex
+// test advances to the surface without passing it and reports it.
+enum class ConvexRay { Misses, Meets, Unsure };
+
+ConvexRay JudgeConvexRay(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
     constexpr btScalar SLACK = 0.05f;
+    constexpr btScalar CLEAR = 0.05f;
     const btTransform toObject = object.getWorldTransform().inverse();
+    const btVector3 start = toObject * from;
+    const btVector3 end = toObject * to;
+    const btCollisionShape* shape = object.getCollisionShape();
     btVector3 low;
     btVector3 high;
-    object.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    shape->getAabb(btTransform::getIdentity(), low, high);
     const btVector3 slack(SLACK, SLACK, SLACK);
     btScalar fraction = 1.0f;
     btVector3 normal;
-    return btRayAabb(toObject * from, toObject * to, low - slack, high + slack, fraction, normal);
+    if (!btRayAabb(start, end, low - slack, high + slack, fraction, normal)) {
+        return ConvexRay::Misses;
+    }
+    if (shape->getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE) {
+        return ConvexRay::Unsure;
+    }
+    const auto& hull = static_cast<const btConvexHullShape&>(*shape);
+    if (hull.getNumPoints() != 8) {
+        return ConvexRay::Unsure;
+    }
+    btVector3 coreLow = hull.getScaledPoint(0);
+    btVector3 coreHigh = coreLow;
+    for (int i = 1; i < 8; ++i) {
+        coreLow.setMin(hull.getScaledPoint(i));
+        coreHigh.setMax(hull.getScaledPoint(i));
+    }
+    for (int i = 0; i < 8; ++i) {
+        const btVector3 p = hull.getScaledPoint(i);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (p[axis] != coreLow[axis] && p[axis] != coreHigh[axis]) {
+                return ConvexRay::Unsure;
+            }
+        }
+    }
+    const btScalar outside = hull.getMargin() + CLEAR;
+    const btVector3 farLow = coreLow - btVector3(outside, outside, outside);
+    const btVector3 farHigh = coreHigh + btVector3(outside, outside, outside);
+    const bool isClearOutside = start.x() < farLow.x() || start.y() < farLow.y() || start.z() < farLow.z() ||
+                                start.x() > farHigh.x() || start.y() > farHigh.y() || start.z() > farHigh.z();
+    const btVector3 deepLow = coreLow + btVector3(CLEAR, CLEAR, CLEAR);
+    const btVector3 deepHigh = coreHigh - btVector3(CLEAR, CLEAR, CLEAR);
+    if (!isClearOutside || deepLow.x() >= deepHigh.x() || deepLow.y() >= deepHigh.y() ||
+        deepLow.z() >= deepHigh.z()) {
+        return ConvexRay::Unsure;
+    }
+    btScalar enter = 1.0f;
+    const btScalar length = (end - start).length();
+    if (!(length > CLEAR) || !btRayAabb(start, end, deepLow, deepHigh, enter, normal) ||
+        enter * length > length - CLEAR) {
+        return ConvexRay::Unsure;
+    }
+    return ConvexRay::Meets;
 }
 
 // A box collider where its transform is now: its centre, the turn into its frame, its half size.
@@ -870,8 +921,9 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
         const btTransform toPose(btQuaternion::getIdentity(), to[i]);
         // Only whether the ray meets anything counts, so the first hit answers; convex shapes (the cars)
         // go last, as their test is the dearest.
-        for (int pass = 0; pass < 2 && !callback.hasHit(); ++pass) {
-            for (size_t k = 0; k < gatherer.Count && !callback.hasHit(); ++k) {
+        bool isSure = false;
+        for (int pass = 0; pass < 2 && !callback.hasHit() && !isSure; ++pass) {
+            for (size_t k = 0; k < gatherer.Count && !callback.hasHit() && !isSure; ++k) {
                 const btCollisionObject* object = _pairCandidates[k];
                 const btCollisionShape* shape = object->getCollisionShape();
                 if (shape->isConvex() != (pass == 1)) {
@@ -883,9 +935,20 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
                 }
                 btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
                 btScalar tmin = 1.0f;
-                if (!btRayAabb2(from[i], inverse, signs, bounds, tmin, 0.0f, lambdaMax) ||
-                    (pass == 1 && !MayMeetConvex(*object, from[i], to[i]))) {
+                if (!btRayAabb2(from[i], inverse, signs, bounds, tmin, 0.0f, lambdaMax)) {
                     continue;
+                }
+                if (pass == 1) {
+                    const ConvexRay verdict = JudgeConvexRay(*object, from[i], to[i]);
+                    if (verdict == ConvexRay::Misses) {
+                        continue;
+                    }
+                    if (verdict == ConvexRay::Meets) {
+                        // What the callback would take of the convex test's hit: the collider's layer.
+                        const Collider* collider = ColliderOf(object, -1);
+                        isSure = collider != nullptr && (Layers::MaskOf(collider->Layer()) & layerMask) != 0;
+                        continue;
+                    }
                 }
                 if (const LevelCover* cover = LevelCover::Of(*shape)) {
                     cover->RayTest(*object, from[i], to[i], callback);
@@ -896,7 +959,7 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
                                                 object->getWorldTransform(), callback);
             }
         }
-        *hits[i] = callback.hasHit();
+        *hits[i] = callback.hasHit() || isSure;
     }
 }
 

@@ -271,8 +271,16 @@ TEST_F(PhysicsQueryTest, RayPairsAnswerAsTwoRays) {
             const Quaternion turn = Quaternion::Euler(0.0f, angle, 0.0f);
             const Vector3 forward = turn * Vector3::Forward();
             const Vector3 right = turn * Vector3::Right();
-            for (const Vector3 centre :
-                 {Vector3{0.0f, 1.0f, 0.0f}, Vector3{1.0f, 0.9f, 3.0f}, Vector3{-1.0f, 0.2f, 1.0f}}) {
+            // Probes about the turned car: well clear of it, grazing it, and deep through it.
+            std::vector<Vector3> centres = {Vector3{0.0f, 1.0f, 0.0f}, Vector3{1.0f, 0.9f, 3.0f},
+                                            Vector3{-1.0f, 0.2f, 1.0f}};
+            for (int x = -3; x <= 3; ++x) {
+                for (int z = 0; z <= 6; ++z) {
+                    centres.push_back({0.7f * static_cast<float>(x), 1.0f + 0.1f * static_cast<float>(z % 3),
+                                       2.5f + 0.9f * static_cast<float>(z)});
+                }
+            }
+            for (const Vector3& centre : centres) {
                 for (const uint32_t mask : {Layers::DEFAULT_QUERY_LAYERS, VEHICLES}) {
                     const Vector3 left = centre + forward * 2.0f - right;
                     const Vector3 rightOrigin = centre + forward * 2.0f + right;
