@@ -525,8 +525,18 @@ void PhysicsWorld::MirrorTransformsIn() {
         _world->updateSingleAabb(&rb);
         body->_poseVersion = version;
     }
+    // Static pieces come in runs under one parent (a barrier's pieces): the parent's chain is summed once
+    // a run.
+    const GameObject* lastParent = nullptr;
+    uint32_t lastParentVersion = 0;
     for (Collider* c : _standalone) {
-        const uint32_t version = ChainVersion(c->GetGameObject().GetTransform());
+        const GameObject& object = c->GetGameObject();
+        const GameObject* parent = object.Parent();
+        if (parent != lastParent || parent == nullptr) {
+            lastParent = parent;
+            lastParentVersion = parent != nullptr ? ChainVersion(parent->GetTransform()) : 0;
+        }
+        const uint32_t version = object.GetTransform().Version() + lastParentVersion;
         if (version == c->_poseVersion) {
             continue;
         }
