@@ -25,7 +25,6 @@
 #include "engine/physics/BroadphaseGatherer.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/ConvexMeshNearCallback.h"
 #include "engine/physics/FilteredRayCallback.h"
 #include "engine/physics/GroundRaycaster.h"
 #include "engine/physics/LevelCover.h"
@@ -84,7 +83,6 @@ class PresizedDispatcher : public btCollisionDispatcher {
     explicit PresizedDispatcher(btCollisionConfiguration* configuration)
         : btCollisionDispatcher(configuration) {
         m_manifoldsPtr.reserve(CONTACT_CAPACITY);
-        setNearCallback(&ConvexMeshNearCallback);
     }
 };
 
