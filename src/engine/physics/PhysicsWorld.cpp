@@ -805,7 +805,36 @@ ConvexRay JudgeConvexRay(const btCollisionObject& object, const btVector3& from,
             }
         }
     }
-    const btScalar outside = hull.getMargin() + CLEAR;
+    // A ray from in front of a face (within the face's sides, on its half of the box) going out through
+    // it, as a car's side probes leave its own flank. Starting inside, the convex test reports no exit.
+    // Starting a gap d outside, every direction that separates the start from the box leans from the
+    // face's normal by less than the gap over the distance to the face's edges allows; a ray close enough
+    // to the normal runs along every such direction, and the test stops without a hit.
+    const btVector3 along = end - start;
+    const btScalar margin = hull.getMargin();
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3;
+        const int w = (axis + 2) % 3;
+        const btScalar edgeU = std::min(start[u] - coreLow[u], coreHigh[u] - start[u]);
+        const btScalar edgeW = std::min(start[w] - coreLow[w], coreHigh[w] - start[w]);
+        if (!(edgeU > 0.0f && edgeW > 0.0f)) {
+            continue;
+        }
+        const btScalar middle = 0.5f * (coreLow[axis] + coreHigh[axis]);
+        const btScalar out = start[axis] >= middle ? 1.0f : -1.0f;
+        const btScalar gap =
+            out > 0.0f ? start[axis] - (coreHigh[axis] + margin) : (coreLow[axis] - margin) - start[axis];
+        const btScalar outward = out * along[axis];
+        if (!(outward > 0.0f)) {
+            continue;
+        }
+        const btScalar lean =
+            gap <= 0.0f ? 0.0f : 2.0f * gap * (std::fabs(along[u]) / edgeU + std::fabs(along[w]) / edgeW);
+        if (outward > lean + 1e-5f * along.length()) {
+            return ConvexRay::Misses;
+        }
+    }
+    const btScalar outside = margin + CLEAR;
     const btVector3 farLow = coreLow - btVector3(outside, outside, outside);
     const btVector3 farHigh = coreHigh + btVector3(outside, outside, outside);
     const bool isClearOutside = start.x() < farLow.x() || start.y() < farLow.y() || start.z() < farLow.z() ||

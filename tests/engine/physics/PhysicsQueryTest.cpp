@@ -315,3 +315,39 @@ TEST_F(PhysicsQueryTest, RayPairsAnswerAsTwoRays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsQueryTest, SideProbesFromACarsOwnFlankAnswerAsSingleRays) {
+    // As a car's side probes leave: from its flank (here right on the surface of its box, and a hair
+    // inside and outside it), out along its own right and left, with a car alongside on one side.
+    CreateGround();
+    World().SetGravity(Vector3::Zero());
+    for (const float heading : {0.0f, 37.0f, 90.0f, 211.0f}) {
+        const Quaternion turn = Quaternion::Euler(0.0f, heading, 0.0f);
+        const Vector3 centre{10.0f * static_cast<float>(heading) / 37.0f, 1.0f, 0.0f};
+        engine::GameObject& car = CreateBox(centre, {2.0f, 1.1f, 4.4f}, 1.0f, GameLayers::VEHICLES);
+        car.GetTransform().SetRotation(turn);
+        CreateBox(centre + turn * Vector3{2.6f, 0.0f, 1.0f}, {2.0f, 1.1f, 4.4f}, 1.0f, GameLayers::VEHICLES)
+            .GetTransform()
+            .SetRotation(turn);
+        Step();
+        const Vector3 right = turn * Vector3::Right();
+        const Vector3 forward = turn * Vector3::Forward();
+        int hits = 0;
+        for (const float flank : {0.999f, 1.0f, 1.001f, 1.02f}) {
+            const Vector3 left = centre + forward * 2.0f - right * flank;
+            const Vector3 rightOrigin = centre + forward * 2.0f + right * flank;
+            bool isLeftHit = false;
+            bool isRightHit = false;
+            World().RaycastPair(left, -right, rightOrigin, right, 2.0f, isLeftHit, isRightHit);
+            EXPECT_EQ(isLeftHit, World().Raycast(left, -right, 2.0f)) << heading << " " << flank;
+            EXPECT_EQ(isRightHit, World().Raycast(rightOrigin, right, 2.0f)) << heading << " " << flank;
+            hits += isRightHit ? 1 : 0;
+        }
+        // The car alongside is seen.
+        EXPECT_GT(hits, 0) << heading;
+    }
+}
+
+}  // namespace
