@@ -854,6 +854,18 @@ ConvexRay JudgeConvexRay(const btCollisionObject& object, const btVector3& from,
     return ConvexRay::Meets;
 }
 
+// A ray's inverse direction and its signs, for Bullet's ray-against-bounds test of a ray `along` long.
+struct RaySlabs {
+    explicit RaySlabs(const btVector3& along) {
+        for (int i = 0; i < 3; ++i) {
+            Inverse[i] = along[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / along[i];
+            Signs[i] = Inverse[i] < 0.0f ? 1 : 0;
+        }
+    }
+    btVector3 Inverse;
+    unsigned int Signs[3];
+};
+
 // A box collider where its transform is now: its centre, the turn into its frame, its half size.
 struct BoxFrame {
     Vector3 Center;
@@ -1010,12 +1022,9 @@ bool PhysicsWorld::RaycastBoxes(const Vector3& origin, const Vector3& direction,
     FlushDirtyBodies();
     const btVector3 from = ToBt(origin);
     const btVector3 along = ToBt(unit * length);
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = along[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / along[i];
-        signs[i] = inverse[i] < 0.0f ? 1 : 0;
-    }
+    const RaySlabs slabs(along);
+    const btVector3& inverse = slabs.Inverse;
+    const unsigned int* signs = slabs.Signs;
     // The bounds as of the last step first: most objects are nowhere near the ray.
     auto isNear = [&](const btBroadphaseProxy* proxy) {
         if (proxy == nullptr || (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) {
@@ -1061,12 +1070,9 @@ void PhysicsWorld::RaycastBoxesPair(const Vector3& originA, const Vector3& origi
     const Vector3 origins[2] = {originA, originB};
     const btVector3 from[2] = {ToBt(originA), ToBt(originB)};
     const btVector3 along = ToBt(unit * length);
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = along[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / along[i];
-        signs[i] = inverse[i] < 0.0f ? 1 : 0;
-    }
+    const RaySlabs slabs(along);
+    const btVector3& inverse = slabs.Inverse;
+    const unsigned int* signs = slabs.Signs;
     bool* const hits[2] = {&isHitA, &isHitB};
     // The box around both rays, a little wider: bounds clear of it are clear of either ray.
     btVector3 low = from[0];
