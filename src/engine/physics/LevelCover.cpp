@@ -154,6 +154,7 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
     const float slack = 1e-3f * largest + 1e-5f * reach + 1e-5f;
     _slack = slack;
     std::vector<Candidate> byTriangle(triangles, Candidate{0, 0, 0, 0, -1, {}});
+    _leafBounds.resize(static_cast<size_t>(nodeCount));
     for (int node = 0; node < nodeCount; ++node) {
         const btQuantizedBvhNode& n = _nodes[node];
         if (!n.isLeafNode()) {
@@ -165,6 +166,8 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
         }
         const std::array<float, 4>& b = bounds[t];
         byTriangle[t] = {b[0] - slack, b[1] + slack, b[2] - slack, b[3] + slack, node, Sides(t)};
+        _leafBounds[static_cast<size_t>(node)] = {tree->unQuantize(n.m_quantizedAabbMin),
+                                                  tree->unQuantize(n.m_quantizedAabbMax)};
     }
     if (std::any_of(byTriangle.begin(), byTriangle.end(), [](const Candidate& c) { return c.Node < 0; })) {
         return false;
@@ -348,8 +351,7 @@ void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from,
                                                    node.m_quantizedAabbMax)) {
             continue;
         }
-        const btVector3 leafBounds[2] = {_tree->unQuantize(node.m_quantizedAabbMin),
-                                         _tree->unQuantize(node.m_quantizedAabbMax)};
+        const btVector3* leafBounds = _leafBounds[static_cast<size_t>(found[static_cast<size_t>(k)])].data();
         btScalar param = 1.0f;
         if (!btRayAabb2(start, direction, sign, leafBounds, param, 0.0f, lambdaMax)) {
             continue;

@@ -79,6 +79,8 @@ class LevelCover {
     // Bucket b's candidates are _entries[_offsets[b] .. _offsets[b + 1]), by tree order.
     std::vector<int> _offsets;
     std::vector<Candidate> _entries;
+    // Each leaf's bounds as the tree's walk reads them back from their quantized form.
+    std::vector<std::array<btVector3, 2>> _leafBounds;
 };
 
 }  // namespace engine
