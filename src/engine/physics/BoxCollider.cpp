@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/BoxHullShape.h"
 #include "engine/physics/BulletMath.h"
 
 namespace engine {
@@ -37,7 +38,7 @@ std::unique_ptr<btConvexShape> BoxCollider::CreatePlacedConvexShape(const Vector
     const Vector3 h = HalfExtents(_size, scale);
     const float margin = std::min({HULL_MARGIN, h.x, h.y, h.z});
     const Vector3 inner{h.x - margin, h.y - margin, h.z - margin};
-    auto hull = std::make_unique<btConvexHullShape>();
+    auto hull = std::make_unique<BoxHullShape>();
     for (int i = 0; i < 8; ++i) {
         const btVector3 corner((i & 1) != 0 ? inner.x : -inner.x, (i & 2) != 0 ? inner.y : -inner.y,
                                (i & 4) != 0 ? inner.z : -inner.z);
@@ -45,6 +46,23 @@ std::unique_ptr<btConvexShape> BoxCollider::CreatePlacedConvexShape(const Vector
     }
     hull->recalcLocalAabb();
     hull->setMargin(margin);
+    // Square to the body's frame (a collider not turned against the body): every corner takes the low
+    // or the high value on each axis.
+    hull->CoreLow = hull->CoreHigh = hull->getScaledPoint(0);
+    for (int i = 1; i < 8; ++i) {
+        hull->CoreLow.setMin(hull->getScaledPoint(i));
+        hull->CoreHigh.setMax(hull->getScaledPoint(i));
+    }
+    bool isSquare = true;
+    for (int i = 0; i < 8; ++i) {
+        const btVector3 p = hull->getScaledPoint(i);
+        for (int axis = 0; axis < 3; ++axis) {
+            isSquare = isSquare && (p[axis] == hull->CoreLow[axis] || p[axis] == hull->CoreHigh[axis]);
+        }
+    }
+    if (isSquare) {
+        hull->setUserIndex(BoxHullShape::SHAPE_TAG);
+    }
     return hull;
 }
 

@@ -22,6 +22,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxHullShape.h"
 #include "engine/physics/BroadphaseGatherer.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
@@ -784,34 +785,19 @@ ConvexRay JudgeConvexRay(const btCollisionObject& object, const btVector3& from,
     if (!btRayAabb(start, end, low - slack, high + slack, fraction, normal)) {
         return ConvexRay::Misses;
     }
-    if (shape->getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE) {
+    const BoxHullShape* box = BoxHullShape::Of(*shape);
+    if (box == nullptr || box->getLocalScaling() != btVector3(1, 1, 1)) {
         return ConvexRay::Unsure;
     }
-    const auto& hull = static_cast<const btConvexHullShape&>(*shape);
-    if (hull.getNumPoints() != 8) {
-        return ConvexRay::Unsure;
-    }
-    btVector3 coreLow = hull.getScaledPoint(0);
-    btVector3 coreHigh = coreLow;
-    for (int i = 1; i < 8; ++i) {
-        coreLow.setMin(hull.getScaledPoint(i));
-        coreHigh.setMax(hull.getScaledPoint(i));
-    }
-    for (int i = 0; i < 8; ++i) {
-        const btVector3 p = hull.getScaledPoint(i);
-        for (int axis = 0; axis < 3; ++axis) {
-            if (p[axis] != coreLow[axis] && p[axis] != coreHigh[axis]) {
-                return ConvexRay::Unsure;
-            }
-        }
-    }
+    const btVector3& coreLow = box->CoreLow;
+    const btVector3& coreHigh = box->CoreHigh;
     // A ray from in front of a face (within the face's sides, on its half of the box) going out through
     // it, as a car's side probes leave its own flank. Starting inside, the convex test reports no exit.
     // Starting a gap d outside, every direction that separates the start from the box leans from the
     // face's normal by less than the gap over the distance to the face's edges allows; a ray close enough
     // to the normal runs along every such direction, and the test stops without a hit.
     const btVector3 along = end - start;
-    const btScalar margin = hull.getMargin();
+    const btScalar margin = box->getMargin();
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3;
         const int w = (axis + 2) % 3;
