@@ -13,6 +13,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "support/ShippedTracks.h"
 #include "world/Location.h"
 #include "world/LocationsManager.h"
 #include "world/Vehicle.h"
@@ -103,7 +104,7 @@ TEST(TrackLookTest, EveryTrackHasAColourMakeUpOfItsOwn) {
     DesktopSession session({"Dunes", 5});
     ASSERT_TRUE(session.IsOpen());
     ASSERT_TRUE(session.RunUntilMainScene());
-    const std::vector<std::string> tracks = {"Dunes", "Suburbs", "Quarry", "Harbour", "Speedway"};
+    const std::vector<std::string>& tracks = support::SHIPPED_TRACKS;
     std::vector<std::array<float, 64>> histograms;
     for (const std::string& track : tracks) {
         Locations(session.Scene()).LoadLocation(track);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/HeadlessRuns.h"
+#include "support/ShippedTracks.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr double MOST_SECONDS_TO_FILL = 60.0;
 constexpr double MOST_STUCK_SHARE = 0.02;
 constexpr double LEAST_PAY_SHARE = 0.85;
 
-const std::vector<std::string> TRACKS = {"Dunes", "Suburbs", "Quarry", "Harbour", "Speedway"};
+const std::vector<std::string>& TRACKS = support::SHIPPED_TRACKS;
 
 TEST(FullTrackTest, TwentyTwoCarsFillEveryTrackAndKeepLappingAsOftenAsTen) {
     support::HeadlessRuns runs;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/HeadlessRuns.h"
+#include "support/ShippedTracks.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr double FASTEST_LAP_SECONDS = 6.0;
 constexpr double SLOWEST_LAP_SECONDS = 16.0;
 constexpr double MOST_STUCK_SHARE = 0.10;
 
-const std::vector<std::string> TRACKS = {"Dunes", "Suburbs", "Quarry", "Harbour", "Speedway"};
+const std::vector<std::string>& TRACKS = support::SHIPPED_TRACKS;
 
 TEST(LapTimeTest, TenCarsLapEveryTrackInTheBandWithoutGettingStuck) {
     // The five runs side by side: each is one process on its own data directory.

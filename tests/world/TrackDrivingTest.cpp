@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/signals/SignalBus.h"
 #include "support/PhysicsFixture.h"
+#include "support/ShippedTracks.h"
 #include "support/TrackTestVehicle.h"
 #include "world/Location.h"
 #include "world/Node.h"
@@ -122,8 +123,7 @@ TEST_P(TrackDriving, CarTakesTheLeadInAndLapsTwice) {
     EXPECT_LT(worstOffset, layout.Width * 0.5f - 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, TrackDriving,
-                         ::testing::Values("Dunes", "Suburbs", "Quarry", "Harbour", "Speedway"),
+INSTANTIATE_TEST_SUITE_P(Shipped, TrackDriving, ::testing::ValuesIn(support::SHIPPED_TRACKS),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

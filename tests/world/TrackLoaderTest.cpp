@@ -18,6 +18,7 @@
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/Resources.h"
 #include "support/PhysicsFixture.h"
+#include "support/ShippedTracks.h"
 #include "support/TempDirectory.h"
 #include "support/TrackTestVehicle.h"
 #include "world/ActiveCamera.h"
@@ -35,7 +36,7 @@ using zrv::GameLayers;
 
 using TestVehicle = zrv_test::TrackTestVehicle;
 
-const std::vector<std::string> SHIPPED = {"Dunes", "Suburbs", "Quarry", "Harbour", "Speedway"};
+const std::vector<std::string>& SHIPPED = support::SHIPPED_TRACKS;
 
 const std::vector<zrv::LocationTemplate>& Shipped() {
     static const std::vector<zrv::LocationTemplate> templates = zrv::TrackLoader::LoadAll();
