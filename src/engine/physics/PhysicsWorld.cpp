@@ -840,18 +840,6 @@ ConvexRay JudgeConvexRay(const btCollisionObject& object, const btVector3& from,
     return ConvexRay::Meets;
 }
 
-// A ray's inverse direction and its signs, for Bullet's ray-against-bounds test of a ray `along` long.
-struct RaySlabs {
-    explicit RaySlabs(const btVector3& along) {
-        for (int i = 0; i < 3; ++i) {
-            Inverse[i] = along[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / along[i];
-            Signs[i] = Inverse[i] < 0.0f ? 1 : 0;
-        }
-    }
-    btVector3 Inverse;
-    unsigned int Signs[3];
-};
-
 // A box collider where its transform is now: its centre, the turn into its frame, its half size.
 struct BoxFrame {
     Vector3 Center;
@@ -1000,47 +988,10 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
 
 bool PhysicsWorld::RaycastBoxes(const Vector3& origin, const Vector3& direction, float maxDistance,
                                 uint32_t layerMask) {
-    const Vector3 unit = direction.Normalized();
-    if (unit.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) {
-        return false;
-    }
-    const float length = std::min(maxDistance, MAX_RAY_DISTANCE);
-    FlushDirtyBodies();
-    const btVector3 from = ToBt(origin);
-    const btVector3 along = ToBt(unit * length);
-    const RaySlabs slabs(along);
-    const btVector3& inverse = slabs.Inverse;
-    const unsigned int* signs = slabs.Signs;
-    // The bounds as of the last step first: most objects are nowhere near the ray.
-    auto isNear = [&](const btBroadphaseProxy* proxy) {
-        if (proxy == nullptr || (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) {
-            return false;
-        }
-        btScalar fraction = 1.0f;
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        return btRayAabb2(from, inverse, signs, bounds, fraction, 0.0f, 1.0f);
-    };
-    auto hits = [&](const Collider& c) {
-        const BoxCollider* box = c.AsBox();
-        return box != nullptr && !c._isTrigger && (Layers::MaskOf(c.Layer()) & layerMask) != 0 &&
-               RayHitsFrame(FrameOf(*box), origin, unit, length);
-    };
-    for (const Rigidbody* body : _bodies) {
-        if (!body->_isInBullet || !isNear(body->_body->getBroadphaseHandle())) {
-            continue;
-        }
-        for (const Collider* c : body->_colliders) {
-            if (hits(*c)) {
-                return true;
-            }
-        }
-    }
-    for (const Collider* c : _standaloneBoxes) {
-        if (isNear(c->_object->getBroadphaseHandle()) && hits(*c)) {
-            return true;
-        }
-    }
-    return false;
+    bool isHit = false;
+    bool isAlsoHit = false;
+    RaycastBoxesPair(origin, origin, direction, maxDistance, isHit, isAlsoHit, layerMask);
+    return isHit;
 }
 
 void PhysicsWorld::RaycastBoxesPair(const Vector3& originA, const Vector3& originB, const Vector3& direction,
@@ -1056,9 +1007,12 @@ void PhysicsWorld::RaycastBoxesPair(const Vector3& originA, const Vector3& origi
     const Vector3 origins[2] = {originA, originB};
     const btVector3 from[2] = {ToBt(originA), ToBt(originB)};
     const btVector3 along = ToBt(unit * length);
-    const RaySlabs slabs(along);
-    const btVector3& inverse = slabs.Inverse;
-    const unsigned int* signs = slabs.Signs;
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = along[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / along[i];
+        signs[i] = inverse[i] < 0.0f ? 1 : 0;
+    }
     bool* const hits[2] = {&isHitA, &isHitB};
     // The box around both rays, a little wider: bounds clear of it are clear of either ray.
     btVector3 low = from[0];

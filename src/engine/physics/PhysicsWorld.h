@@ -77,8 +77,8 @@ class PhysicsWorld : public SceneSystem {
     // that holds the ray's origin does not count.
     [[nodiscard]] bool RaycastBoxes(const Vector3& origin, const Vector3& direction, float maxDistance,
                                     uint32_t layerMask);
-    // Two such rays of one direction, length and mask (a car's forward probes): the answers of two
-    // RaycastBoxes calls, each box's frame worked out once for both.
+    // Two such rays of one direction, length and mask (a car's forward probes), each answered as
+    // RaycastBoxes answers it; each box's frame is worked out once for both.
     void RaycastBoxesPair(const Vector3& originA, const Vector3& originB, const Vector3& direction,
                           float maxDistance, bool& isHitA, bool& isHitB, uint32_t layerMask);
     // Two rays of one length and mask cast together (a car's side probes): one walk of Bullet's broadphase
