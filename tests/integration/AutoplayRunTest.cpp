@@ -83,12 +83,16 @@ TEST_P(AutoplayRunTest, AFreshGameProgressesThroughTapsAndPressesOnly) {
     EXPECT_GT(autoplay["boosts"].get<int>(), autoplay["boosts_tried"].get<int>() / 2);
     EXPECT_EQ(autoplay["videos_accepted"].get<int>() > 0, c.IsVideoAvailable);
     // The player follows the tutorial's finger (and gives it a moment to show the first upgrade and the
-    // first level-up), so all five steps end as the player does what they ask, with or without videos.
+    // first level-up), so the steps end as the player does what they ask, with or without videos. The
+    // rescue step waits for a car standing still off the start, which a run may go without (cars slide
+    // along the barriers); once the player has had a car to rescue, it has ended too.
     const std::set<std::string> steps = CompletedTutorialSteps();
-    for (const char* step : {"Upgrade", "LevelUp", "SecondLocationOpen", "BoostVehicle", "RescueVehicle"}) {
+    for (const char* step : {"Upgrade", "LevelUp", "SecondLocationOpen", "BoostVehicle"}) {
         EXPECT_TRUE(steps.count(step)) << "tutorial step not completed: " << step;
     }
-    EXPECT_EQ(report["tutorial_steps_completed"], 5);
+    const bool hadRescue = autoplay["rescues_tried"].get<int>() > 0;
+    EXPECT_EQ(steps.count("RescueVehicle") == 1, hadRescue) << "rescues tried: " << autoplay["rescues_tried"];
+    EXPECT_EQ(report["tutorial_steps_completed"], hadRescue ? 5 : 4);
     if (c.IsVideoAvailable) {
         // Boosters are offered once a video has loaded; investments from level 3.
         EXPECT_GT(autoplay["boosters_offered"].get<int>(), 0);

@@ -51,6 +51,12 @@ zrv::TrackLayout Build(const zrv::TrackDescription& d) {
     return layout ? std::move(layout).Value() : zrv::TrackLayout{};
 }
 
+// The stretches of a barrier without an opening: one every BARRIER_STRETCH_STEPS centre-line samples.
+size_t Stretches(const zrv::TrackLayout& layout) {
+    const size_t steps = zrv::TrackMeshBuilder::BARRIER_STRETCH_STEPS;
+    return (layout.CentreLine.size() + steps - 1) / steps;
+}
+
 void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -166,7 +172,7 @@ TEST(TrackLayout, APitLaneKeepsTheSpawnZoneOffTheLapAndOpensTheLeftBarrierForIts
         EXPECT_FALSE(isInOpening) << "barrier vertex at z " << v.z;
     }
     const auto right = zrv::TrackMeshBuilder::Barrier(layout, zrv::TrackMeshBuilder::Side::Right, 1.2f, 0.6f);
-    EXPECT_EQ(right.Vertices.size(), layout.CentreLine.size() * 4);
+    EXPECT_EQ(right.Vertices.size(), Stretches(layout) * 4);
     // The slip road's two walls end on the barrier's centre, at the opening's edges.
     ASSERT_EQ(pit.Walls.size(), 3u);
     for (size_t w = 0; w < 2; ++w) {
@@ -280,8 +286,8 @@ TEST(TrackMeshBuilder, BarriersLineBothEdgesOfTheRoad) {
     const zrv::TrackLayout layout = Build(Stadium());
     for (const auto side : {zrv::TrackMeshBuilder::Side::Left, zrv::TrackMeshBuilder::Side::Right}) {
         const auto mesh = zrv::TrackMeshBuilder::Barrier(layout, side, 1.2f, 0.6f);
-        ASSERT_EQ(mesh.Vertices.size(), layout.CentreLine.size() * 4);
-        ASSERT_EQ(mesh.Triangles.size(), layout.CentreLine.size() * 18);
+        ASSERT_EQ(mesh.Vertices.size(), Stretches(layout) * 4);
+        ASSERT_EQ(mesh.Triangles.size(), Stretches(layout) * 18);
         for (int index : mesh.Triangles) {
             ASSERT_GE(index, 0);
             ASSERT_LT(index, static_cast<int>(mesh.Vertices.size()));
@@ -291,6 +297,10 @@ TEST(TrackMeshBuilder, BarriersLineBothEdgesOfTheRoad) {
             EXPECT_NEAR(layout.DistanceToCentreLine(mesh.Vertices[i + 2]), 7.6f, 0.05f);  // outer face
             EXPECT_EQ(mesh.Vertices[i].y, -zrv::TrackMeshBuilder::BARRIER_FOOT);
             EXPECT_EQ(mesh.Vertices[i + 1].y, 1.2f);
+            // A stretch is a chord of the bend: its middle stays within a few centimetres of the road's edge.
+            const engine::Vector3& next = mesh.Vertices[(i + 4) % mesh.Vertices.size()];
+            const engine::Vector3 middle = (mesh.Vertices[i] + next) * 0.5f;
+            EXPECT_NEAR(layout.DistanceToCentreLine(middle), 7.0f, 0.06f) << "stretch " << i / 4;
         }
     }
     // Left is outside the clockwise lap (x < 0 on the start straight), right inside.

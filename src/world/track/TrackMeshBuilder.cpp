@@ -37,12 +37,13 @@ TrackMeshBuilder::Mesh TrackMeshBuilder::Barrier(const TrackLayout& layout, Side
         AddQuad(mesh.Triangles, a + 2, a + 3, b + 3, b + 2);  // outer face
     };
     if (!hasGap) {
-        mesh.Vertices.reserve(line.size() * 4);
-        for (const TrackLayout::Sample& s : line) {
-            addSection(s.Position, s.Heading);
+        const size_t sections = (line.size() + BARRIER_STRETCH_STEPS - 1) / BARRIER_STRETCH_STEPS;
+        mesh.Vertices.reserve(sections * 4);
+        for (size_t i = 0; i < line.size(); i += BARRIER_STRETCH_STEPS) {
+            addSection(line[i].Position, line[i].Heading);
         }
-        const int count = static_cast<int>(line.size());
-        mesh.Triangles.reserve(line.size() * 18);
+        const int count = static_cast<int>(sections);
+        mesh.Triangles.reserve(sections * 18);
         for (int i = 0; i < count; ++i) {
             addStretch(i * 4, ((i + 1) % count) * 4);
         }
@@ -52,11 +53,12 @@ TrackMeshBuilder::Mesh TrackMeshBuilder::Barrier(const TrackLayout& layout, Side
     // the opening's edges (the opening lies on a straight, so a straight cut is exact).
     const size_t count = line.size();
     std::array<TrackLayout::Span, 2> spans;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; i += BARRIER_STRETCH_STEPS) {
+        const size_t next = std::min(i + BARRIER_STRETCH_STEPS, count);
         const TrackLayout::Sample& a = line[i];
-        const TrackLayout::Sample& b = line[(i + 1) % count];
+        const TrackLayout::Sample& b = line[next % count];
         const float da = a.Distance;
-        const float db = i + 1 == count ? layout.Length : b.Distance;
+        const float db = next == count ? layout.Length : b.Distance;
         auto at = [&](float d) { return a.Position + (b.Position - a.Position) * ((d - da) / (db - da)); };
         const int parts = layout.LeftBarrierSpans(da, db, spans);
         for (int k = 0; k < parts; ++k) {
