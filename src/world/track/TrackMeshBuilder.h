@@ -24,10 +24,10 @@ class TrackMeshBuilder {
     // The barrier's foot reaches a little below the ground so no gap opens under it.
     static constexpr float BARRIER_FOOT = 0.1f;
     // A barrier's stretch spans this many centre-line steps, a chord of the bend's arc. With two steps its
-    // middle lies (R + w/2) / (2 R^2) inside the outer wall's arc: 5 cm on the shipped tracks' tightest
-    // bends (15 m), 13 cm on the tightest the loader allows. A car leaning on a barrier tests every
-    // triangle in its reach each step, and with one-step stretches that was the dearest part of a crowded
-    // track; with fewer edges a car also slides along a wall instead of catching on it.
+    // middle lies about (R + w/2) / (2 R^2) inside the outer wall's arc: 5 cm on the shipped tracks'
+    // tightest bends (15 m), 13 cm on the tightest the loader allows a 14 m road. A car leaning on a barrier
+    // tests every triangle in its reach each step, and with one-step stretches that was the dearest part of a
+    // crowded track; with fewer edges a car also slides along a wall instead of catching on it.
     static constexpr size_t BARRIER_STRETCH_STEPS = 2;
     // The barriers go into the physics world in pieces of eight stretches (six triangles each), so that a
     // car or a ray meets only the pieces next to it, not two walls that span the whole track. The ground
