@@ -44,8 +44,6 @@ void GroundRaycaster::GatherGround(const btRaycastVehicle& vehicle) {
 void* GroundRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     FilteredRayCallback callback(from, to, _groundMask, &_chassis);
     if (_isGathered) {
-        const btTransform fromPose(btQuaternion::getIdentity(), from);
-        const btTransform toPose(btQuaternion::getIdentity(), to);
         for (int i = 0; i < _candidateCount; ++i) {
             const btCollisionObject* object = _candidates[static_cast<size_t>(i)];
             const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
@@ -55,13 +53,7 @@ void* GroundRaycaster::castRay(const btVector3& from, const btVector3& to, btVeh
                 !btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, fraction, normal)) {
                 continue;
             }
-            if (const LevelCover* cover = LevelCover::Of(*object->getCollisionShape())) {
-                cover->RayTest(*object, from, to, callback);
-                continue;
-            }
-            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
-                                            object->getCollisionShape(), object->getWorldTransform(),
-                                            callback);
+            LevelCover::RayTestObject(*object, from, to, callback);
         }
     } else {
         _world.rayTest(from, to, callback);

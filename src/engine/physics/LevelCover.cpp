@@ -249,6 +249,20 @@ const LevelCover* LevelCover::Of(const btCollisionShape& shape) {
                                              : nullptr;
 }
 
+void LevelCover::RayTestObject(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                               btCollisionWorld::RayResultCallback& callback) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (const LevelCover* cover = Of(*shape)) {
+        cover->RayTest(object, from, to, callback);
+        return;
+    }
+    const btTransform fromPose(btQuaternion::getIdentity(), from);
+    const btTransform toPose(btQuaternion::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(&object),
+                                    const_cast<btCollisionShape*>(shape), object.getWorldTransform(),
+                                    callback);
+}
+
 void LevelCover::RayTest(const btCollisionObject& object, const btVector3& from, const btVector3& to,
                          btCollisionWorld::RayResultCallback& callback) const {
     // The ray in the mesh's space, as the collision world puts it there.

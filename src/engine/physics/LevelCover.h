@@ -39,6 +39,10 @@ class LevelCover {
     // `callback` exactly as `btCollisionWorld::rayTestSingle` reports it.
     void RayTest(const btCollisionObject& object, const btVector3& from, const btVector3& to,
                  btCollisionWorld::RayResultCallback& callback) const;
+    // The ray against one object as `btCollisionWorld::rayTestSingle` tests it: through the object's cover
+    // when its shape has one.
+    static void RayTestObject(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                              btCollisionWorld::RayResultCallback& callback);
 
     float Height() const { return _height; }
 

@@ -832,7 +832,7 @@ ConvexRay JudgeConvexRay(const btCollisionObject& object, const btVector3& from,
         return ConvexRay::Unsure;
     }
     btScalar enter = 1.0f;
-    const btScalar length = (end - start).length();
+    const btScalar length = along.length();
     if (!(length > CLEAR) || !btRayAabb(start, end, deepLow, deepHigh, enter, normal) ||
         enter * length > length - CLEAR) {
         return ConvexRay::Unsure;
@@ -940,8 +940,6 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
         }
         const btScalar lambdaMax = direction.dot(to[i] - from[i]);
         FilteredRayCallback callback(from[i], to[i], layerMask);
-        const btTransform fromPose(btQuaternion::getIdentity(), from[i]);
-        const btTransform toPose(btQuaternion::getIdentity(), to[i]);
         // Only whether the ray meets anything counts, so the first hit answers; convex shapes (the cars)
         // go last, as their test is the dearest.
         bool isSure = false;
@@ -973,13 +971,7 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
                         continue;
                     }
                 }
-                if (const LevelCover* cover = LevelCover::Of(*shape)) {
-                    cover->RayTest(*object, from[i], to[i], callback);
-                    continue;
-                }
-                btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
-                                                const_cast<btCollisionShape*>(shape),
-                                                object->getWorldTransform(), callback);
+                LevelCover::RayTestObject(*object, from[i], to[i], callback);
             }
         }
         *hits[i] = callback.hasHit() || isSure;
