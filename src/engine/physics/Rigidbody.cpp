@@ -20,6 +20,8 @@ namespace engine {
 namespace {
 constexpr float MIN_MASS = 0.001f;
 constexpr float FALLBACK_RADIUS = 0.5f;
+// How far below the body a collider is placed through its local poses; deeper ones go by the world's.
+constexpr size_t MAX_PLACEMENT_DEPTH = 8;
 
 float ValidMass(float mass) {
     if (!(mass >= MIN_MASS)) {
@@ -162,8 +164,32 @@ void Rigidbody::Rebuild() {
     const Transform& own = GetGameObject().GetTransform();
     const Quaternion inverseRotation = own.Rotation().Inverse();
     const Vector3 origin = own.Position();
-    // Collider space -> the body's centre-of-mass frame.
+    // Collider space -> the body's centre-of-mass frame. A collider on the body or below it is placed by its
+    // local poses down from the body, so that one not turned against the body (a car's box) comes out
+    // exactly square to it, whichever way the body faces when its shape is built: carried through the
+    // world poses, the rotations' rounding tilted it by a hair, and ray queries then had to take the box
+    // for a general hull.
     auto placementOf = [&](const Collider& c) {
+        const GameObject* chain[MAX_PLACEMENT_DEPTH];
+        size_t depth = 0;
+        const GameObject* node = &c.GetGameObject();
+        while (node != nullptr && node != &GetGameObject() && depth < MAX_PLACEMENT_DEPTH) {
+            chain[depth++] = node;
+            node = node->Parent();
+        }
+        if (node == &GetGameObject()) {
+            Quaternion rotation = Quaternion::Identity();
+            Vector3 position = Vector3::Zero();
+            Vector3 scale = own.LossyScale();
+            for (size_t i = depth; i-- > 0;) {
+                const Transform& t = chain[i]->GetTransform();
+                position = position + rotation * Vector3::Scale(t.LocalPosition(), scale);
+                rotation = rotation * t.LocalRotation();
+                scale = Vector3::Scale(scale, t.LocalScale());
+            }
+            const Vector3 center = rotation * Vector3::Scale(c.Center(), scale);
+            return bullet::ToBt(position + center - _centerOfMass, rotation.Normalized());
+        }
         const Transform& t = c.GetGameObject().GetTransform();
         const Quaternion rotation = (inverseRotation * t.Rotation()).Normalized();
         const Vector3 center = t.Rotation() * Vector3::Scale(c.Center(), t.LossyScale());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/physics/BoxCollider.h"
 #include "support/PhysicsFixture.h"
 
@@ -105,6 +107,50 @@ TEST_F(RigidbodyTest, MovingTheParentMovesAStaticCollider) {
     Step();
     EXPECT_FALSE(World().Raycast({0.0f, 5.0f, 0.0f}, Vector3::Down(), 10.0f));
     EXPECT_TRUE(World().Raycast({20.0f, 5.0f, 0.0f}, Vector3::Down(), 10.0f));
+}
+
+// A car's box on a child of its body keeps exactly the same shape whichever way the body faced when the
+// shape was built (a collider switched back on mid-drive rebuilds it): the same rays then find it at the
+// same distances, to the last bit, as a car built facing straight ahead.
+TEST_F(RigidbodyTest, ABoxBuiltOnATurnedBodyIsTheBoxOfAStraightOne) {
+    World().SetGravity(Vector3::Zero());
+    auto makeCar = [&](const Vector3& at) -> engine::BoxCollider& {
+        engine::GameObject& root = GetScene().CreateObject("Car");
+        root.GetTransform().SetPosition(at);
+        root.AddComponent<Rigidbody>(1200.0f).SetCenterOfMass({0.0f, 0.6f, 0.0f});
+        engine::GameObject& body = GetScene().CreateObject("Body", &root);
+        return body.AddComponent<engine::BoxCollider>(Vector3{1.8f, 0.8f, 4.0f}, Vector3{0.0f, 0.8f, 0.0f});
+    };
+    auto distances = [&](const Vector3& at) {
+        std::vector<float> found;
+        for (const Vector3& from : {Vector3{0.3f, 5.0f, 1.1f}, Vector3{-0.7f, 5.0f, -1.9f}}) {
+            engine::RaycastHit hit;
+            EXPECT_TRUE(World().Raycast(at + from, Vector3::Down(), hit, 10.0f));
+            found.push_back(hit.Distance);
+        }
+        engine::RaycastHit hit;
+        EXPECT_TRUE(World().Raycast(at + Vector3{4.0f, 0.9f, 0.4f}, Vector3::Left(), hit, 10.0f));
+        found.push_back(hit.Distance);
+        return found;
+    };
+    const Vector3 at{5.0f, 0.0f, -3.0f};
+    engine::BoxCollider& first = makeCar(at);
+    Step();
+    const std::vector<float> straight = distances(at);
+    first.GetGameObject().Parent()->SetActive(false);
+    for (const float heading : {37.0f, 90.0f, 211.0f, 333.3f}) {
+        engine::BoxCollider& box = makeCar(at);
+        engine::GameObject& car = *box.GetGameObject().Parent();
+        car.GetTransform().SetRotation(Quaternion::Euler(3.0f, heading, -2.0f));
+        Step();
+        box.SetEnabled(false);
+        box.SetEnabled(true);
+        Step();
+        car.GetTransform().SetPositionAndRotation(at, Quaternion::Identity());
+        Step();
+        EXPECT_EQ(distances(at), straight) << heading;
+        car.SetActive(false);
+    }
 }
 
 TEST_F(RigidbodyTest, NonPositiveMassIsRejectedWithAnError) {
