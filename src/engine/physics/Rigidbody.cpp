@@ -197,7 +197,13 @@ void Rigidbody::Rebuild() {
         return bullet::ToBt(position, rotation);
     };
 
+    // Continuous collision: a body is swept (a sphere of a quarter of its smallest size from its centre)
+    // only in a step that moves it more than half its smallest size. A shorter step cannot carry its centre
+    // through anything, not even a sheet of ground, so the discrete contacts hold it; a lower threshold
+    // swept every car at driving speed, and such a sweep meets something only once the car is already
+    // that deep in it.
     float ccdRadius = 0.0f;
+    float ccdThreshold = 0.0f;
     if (_colliders.size() == 1) {
         // One convex collider: a shape built around the centre of mass keeps continuous collision
         // detection, which Bullet does not run for compound shapes.
@@ -208,7 +214,9 @@ void Rigidbody::Rebuild() {
             btVector3 max;
             _shape->getAabb(btTransform::getIdentity(), min, max);
             const btVector3 size = max - min;
-            ccdRadius = 0.25f * std::min({size.x(), size.y(), size.z()});
+            const float smallest = std::min({size.x(), size.y(), size.z()});
+            ccdRadius = 0.25f * smallest;
+            ccdThreshold = 0.5f * smallest;
         }
     } else if (_colliders.size() > 1) {
         auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(_colliders.size()));
@@ -237,7 +245,7 @@ void Rigidbody::Rebuild() {
     _body->setCollisionShape(shape);
     _body->setMassProps(_mass, inertia);
     _body->updateInertiaTensor();
-    _body->setCcdMotionThreshold(ccdRadius);
+    _body->setCcdMotionThreshold(ccdThreshold);
     _body->setCcdSweptSphereRadius(ccdRadius);
     RebuildVehicle();
 }

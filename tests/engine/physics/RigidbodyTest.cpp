@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
@@ -150,6 +152,38 @@ TEST_F(RigidbodyTest, ABoxBuiltOnATurnedBodyIsTheBoxOfAStraightOne) {
         Step();
         EXPECT_EQ(distances(at), straight) << heading;
         car.SetActive(false);
+    }
+}
+
+// A car-sized body driven into a sheet of ground, flat, on its side and nose first, from driving speed up
+// to many times its size a step: it never comes out under the sheet, the slow ones held by the contacts
+// and the fast ones by the continuous sweeps.
+TEST_F(RigidbodyTest, AFastBodyDoesNotPassThroughASheetOfGround) {
+    CreateGround(200.0f);
+    int case_ = 0;
+    for (const Vector3 tilt :
+         {Vector3{0.0f, 0.0f, 0.0f}, Vector3{0.0f, 30.0f, 90.0f}, Vector3{80.0f, 0.0f, 0.0f}}) {
+        for (const float speed : {8.0f, 19.0f, 45.0f, 150.0f}) {
+            const Vector3 at{-150.0f + 25.0f * static_cast<float>(case_++), 4.0f, 0.0f};
+            engine::GameObject& root = GetScene().CreateObject("Car");
+            root.GetTransform().SetPositionAndRotation(at, Quaternion::Euler(tilt.x, tilt.y, tilt.z));
+            Rigidbody& body = root.AddComponent<Rigidbody>(1200.0f);
+            body.SetCenterOfMass({0.0f, 0.6f, 0.0f});
+            GetScene()
+                .CreateObject("Body", &root)
+                .AddComponent<engine::BoxCollider>(Vector3{1.8f, 0.55f, 4.0f}, Vector3{0.0f, 0.8f, 0.0f});
+            Step();
+            body.SetVelocity({0.0f, -speed, 0.0f});
+            // The box's centre: through the sheet is where it would come out.
+            auto centre = [&] { return root.GetTransform().TransformPoint({0.0f, 0.8f, 0.0f}).y; };
+            float lowest = centre();
+            for (int i = 0; i < 100; ++i) {
+                Step();
+                lowest = std::min(lowest, centre());
+            }
+            EXPECT_GT(lowest, 0.0f) << "tilt " << tilt.x << " " << tilt.z << ", " << speed << " m/s";
+            EXPECT_GT(centre(), 0.2f) << "tilt " << tilt.x << " " << tilt.z << ", " << speed << " m/s";
+        }
     }
 }
 
