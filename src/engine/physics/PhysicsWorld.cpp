@@ -23,6 +23,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxHullShape.h"
+#include "engine/physics/BoxOnMeshAlgorithm.h"
 #include "engine/physics/BroadphaseGatherer.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
@@ -79,12 +80,27 @@ btTransform CenterOfMassPose(const Rigidbody& body) {
 
 // The dispatcher and ghost objects with their arrays made at their full working size up front, so that a
 // new contact or a car entering a trigger in a steady-state step does not grow them.
+// Bullet's default configuration, with the dispatcher's pool holding BoxOnMeshAlgorithm too.
+btDefaultCollisionConstructionInfo CollisionConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(BoxOnMeshAlgorithm));
+    return info;
+}
+
+// Box hulls against meshes go to BoxOnMeshAlgorithm, which skips the triangles clear of the box.
 class PresizedDispatcher : public btCollisionDispatcher {
   public:
     explicit PresizedDispatcher(btCollisionConfiguration* configuration)
         : btCollisionDispatcher(configuration) {
         m_manifoldsPtr.reserve(CONTACT_CAPACITY);
+        registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &_boxOnMesh);
+        registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
+                                    &_meshUnderBox);
     }
+
+  private:
+    BoxOnMeshAlgorithm::CreateFunc _boxOnMesh{false};
+    BoxOnMeshAlgorithm::CreateFunc _meshUnderBox{true};
 };
 
 // The solver grows its pools to the largest island seen so far, one new high at a time: cars bunching
@@ -250,7 +266,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : _configuration(std::make_unique<btDefaultCollisionConfiguration>(CollisionConfiguration())),
       _dispatcher(std::make_unique<PresizedDispatcher>(_configuration.get())),
       _pairCache(std::make_unique<btHashedOverlappingPairCache>()),
       _broadphase(std::make_unique<btDbvtBroadphase>(_pairCache.get())),

@@ -1,0 +1,115 @@
+#include "engine/physics/BoxOnMeshAlgorithm.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+
+#include <algorithm>
+#include <new>
+
+#include "engine/physics/BoxHullShape.h"
+
+namespace engine {
+namespace {
+// Beyond the contact distance, what a triangle must clear the box by before it is skipped: far above the
+// rounding of these sums, and of Bullet's distance test, which never finds two shapes nearer than they are
+// by more than its tolerance.
+constexpr btScalar CLEARANCE_SLACK = 0.005f;
+}  // namespace
+
+BoxOnMeshAlgorithm::BoxOnMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                       const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                       bool isSwapped)
+    : btActivatingCollisionAlgorithm(ci, body0, body1),
+      _triangles(ci.m_dispatcher1, body0, body1, isSwapped),
+      _isSwapped(isSwapped) {}
+
+void BoxOnMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                          const btCollisionObjectWrapper* body1,
+                                          const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
+    const btCollisionObjectWrapper* convex = _isSwapped ? body1 : body0;
+    const btCollisionObjectWrapper* mesh = _isSwapped ? body0 : body1;
+    const auto* concave = static_cast<const btConcaveShape*>(mesh->getCollisionShape());
+    const btScalar triangleMargin = concave->getMargin();
+    // The steps of Bullet's convex-against-mesh algorithm, in its order.
+    resultOut->setPersistentManifold(_triangles.m_manifoldPtr);
+    _triangles.setTimeStepAndCounters(triangleMargin, dispatchInfo, convex, mesh, resultOut);
+    _triangles.m_manifoldPtr->setBodies(convex->getCollisionObject(), mesh->getCollisionObject());
+    _triangles.Prepare(*convex, *mesh, triangleMargin, *resultOut);
+    concave->processAllTriangles(&_triangles, _triangles.getAabbMin(), _triangles.getAabbMax());
+    resultOut->refreshContactPoints();
+    _triangles.clearWrapperData();
+}
+
+btScalar BoxOnMeshAlgorithm::calculateTimeOfImpact(btCollisionObject* /*body0*/, btCollisionObject* /*body1*/,
+                                                   const btDispatcherInfo& /*dispatchInfo*/,
+                                                   btManifoldResult* /*resultOut*/) {
+    return 1.0f;
+}
+
+void BoxOnMeshAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+    if (_triangles.m_manifoldPtr != nullptr) {
+        manifolds.push_back(_triangles.m_manifoldPtr);
+    }
+}
+
+btCollisionAlgorithm* BoxOnMeshAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+    const btCollisionObjectWrapper* body1) {
+    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxOnMeshAlgorithm));
+    return new (memory) BoxOnMeshAlgorithm(ci, body0, body1, m_swapped);
+}
+
+void BoxOnMeshAlgorithm::TriangleFilter::Prepare(const btCollisionObjectWrapper& convex,
+                                                 const btCollisionObjectWrapper& mesh, btScalar triangleMargin,
+                                                 const btManifoldResult& result) {
+    const BoxHullShape* box = BoxHullShape::Of(*convex.getCollisionShape());
+    _isBox = box != nullptr && box->getLocalScaling() == btVector3(1, 1, 1);
+    if (!_isBox) {
+        return;
+    }
+    // The hull lies within its corners' box grown by its margin; a triangle within its own grown by its.
+    const btTransform boxInMesh = mesh.getWorldTransform().inverseTimes(convex.getWorldTransform());
+    const btScalar margin = box->getMargin();
+    const btVector3 half = (box->CoreHigh - box->CoreLow) * btScalar(0.5);
+    _center = boxInMesh * ((box->CoreHigh + box->CoreLow) * btScalar(0.5));
+    for (int k = 0; k < 3; ++k) {
+        _axes[k] = boxInMesh.getBasis().getColumn(k);
+        _half[k] = half[k] + margin;
+    }
+    _reach = m_manifoldPtr->getContactBreakingThreshold() + result.m_closestPointDistanceThreshold + triangleMargin +
+             CLEARANCE_SLACK;
+}
+
+bool BoxOnMeshAlgorithm::TriangleFilter::IsClear(const btVector3* triangle) const {
+    for (int k = 0; k < 3; ++k) {
+        const btVector3& axis = _axes[k];
+        const btScalar a = axis.dot(triangle[0]);
+        const btScalar b = axis.dot(triangle[1]);
+        const btScalar c = axis.dot(triangle[2]);
+        const btScalar middle = axis.dot(_center);
+        if (std::min({a, b, c}) - (middle + _half[k]) > _reach || (middle - _half[k]) - std::max({a, b, c}) > _reach) {
+            return true;
+        }
+    }
+    btVector3 normal = (triangle[1] - triangle[0]).cross(triangle[2] - triangle[0]);
+    const btScalar length = normal.length();
+    if (!(length > SIMD_EPSILON)) {
+        return false;
+    }
+    normal /= length;
+    btScalar radius = 0;
+    for (int k = 0; k < 3; ++k) {
+        radius += _half[k] * btFabs(normal.dot(_axes[k]));
+    }
+    return btFabs(normal.dot(_center - triangle[0])) - radius > _reach;
+}
+
+void BoxOnMeshAlgorithm::TriangleFilter::processTriangle(btVector3* triangle, int partId, int triangleIndex) {
+    if (_isBox && IsClear(triangle)) {
+        return;
+    }
+    btConvexTriangleCallback::processTriangle(triangle, partId, triangleIndex);
+}
+
+}  // namespace engine
