@@ -15,11 +15,13 @@ namespace {
 // rounding of these sums, and of Bullet's distance test, which never finds two shapes nearer than they are
 // by more than its tolerance.
 constexpr btScalar CLEARANCE_SLACK = 0.005f;
+// A side across a box axis gives a separating axis worth testing only when they are not near parallel.
+constexpr btScalar MIN_CROSS_AXIS = 1e-3f;
 }  // namespace
 
 BoxOnMeshAlgorithm::BoxOnMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
-                                       const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                       bool isSwapped)
+                                       const btCollisionObjectWrapper* body0,
+                                       const btCollisionObjectWrapper* body1, bool isSwapped)
     : btActivatingCollisionAlgorithm(ci, body0, body1),
       _triangles(ci.m_dispatcher1, body0, body1, isSwapped),
       _isSwapped(isSwapped) {}
@@ -61,8 +63,8 @@ btCollisionAlgorithm* BoxOnMeshAlgorithm::CreateFunc::CreateCollisionAlgorithm(
 }
 
 void BoxOnMeshAlgorithm::TriangleFilter::Prepare(const btCollisionObjectWrapper& convex,
-                                                 const btCollisionObjectWrapper& mesh, btScalar triangleMargin,
-                                                 const btManifoldResult& result) {
+                                                 const btCollisionObjectWrapper& mesh,
+                                                 btScalar triangleMargin, const btManifoldResult& result) {
     const BoxHullShape* box = BoxHullShape::Of(*convex.getCollisionShape());
     _isBox = box != nullptr && box->getLocalScaling() == btVector3(1, 1, 1);
     if (!_isBox) {
@@ -77,32 +79,49 @@ void BoxOnMeshAlgorithm::TriangleFilter::Prepare(const btCollisionObjectWrapper&
         _axes[k] = boxInMesh.getBasis().getColumn(k);
         _half[k] = half[k] + margin;
     }
-    _reach = m_manifoldPtr->getContactBreakingThreshold() + result.m_closestPointDistanceThreshold + triangleMargin +
-             CLEARANCE_SLACK;
+    _reach = m_manifoldPtr->getContactBreakingThreshold() + result.m_closestPointDistanceThreshold +
+             triangleMargin + CLEARANCE_SLACK;
+}
+
+bool BoxOnMeshAlgorithm::TriangleFilter::IsGapAlong(const btVector3& axis, const btVector3* triangle) const {
+    const btScalar a = axis.dot(triangle[0]);
+    const btScalar b = axis.dot(triangle[1]);
+    const btScalar c = axis.dot(triangle[2]);
+    const btScalar middle = axis.dot(_center);
+    btScalar radius = 0;
+    for (int k = 0; k < 3; ++k) {
+        radius += _half[k] * btFabs(axis.dot(_axes[k]));
+    }
+    return std::min({a, b, c}) - (middle + radius) > _reach ||
+           (middle - radius) - std::max({a, b, c}) > _reach;
 }
 
 bool BoxOnMeshAlgorithm::TriangleFilter::IsClear(const btVector3* triangle) const {
-    for (int k = 0; k < 3; ++k) {
-        const btVector3& axis = _axes[k];
-        const btScalar a = axis.dot(triangle[0]);
-        const btScalar b = axis.dot(triangle[1]);
-        const btScalar c = axis.dot(triangle[2]);
-        const btScalar middle = axis.dot(_center);
-        if (std::min({a, b, c}) - (middle + _half[k]) > _reach || (middle - _half[k]) - std::max({a, b, c}) > _reach) {
+    // The axes of a box against a triangle, the cheapest first: the box's own, the triangle's normal, then
+    // each of the triangle's sides across each of the box's axes.
+    for (const btVector3& axis : _axes) {
+        if (IsGapAlong(axis, triangle)) {
             return true;
         }
     }
-    btVector3 normal = (triangle[1] - triangle[0]).cross(triangle[2] - triangle[0]);
+    const btVector3 sides[3] = {triangle[1] - triangle[0], triangle[2] - triangle[1],
+                                triangle[0] - triangle[2]};
+    btVector3 normal = sides[0].cross(sides[1]);
     const btScalar length = normal.length();
-    if (!(length > SIMD_EPSILON)) {
-        return false;
+    if (length > SIMD_EPSILON && IsGapAlong(normal / length, triangle)) {
+        return true;
     }
-    normal /= length;
-    btScalar radius = 0;
-    for (int k = 0; k < 3; ++k) {
-        radius += _half[k] * btFabs(normal.dot(_axes[k]));
+    for (const btVector3& side : sides) {
+        for (const btVector3& boxAxis : _axes) {
+            const btVector3 axis = side.cross(boxAxis);
+            const btScalar size = axis.length();
+            // Near parallel: the axis's direction is mostly rounding.
+            if (size > MIN_CROSS_AXIS * side.length() && IsGapAlong(axis / size, triangle)) {
+                return true;
+            }
+        }
     }
-    return btFabs(normal.dot(_center - triangle[0])) - radius > _reach;
+    return false;
 }
 
 void BoxOnMeshAlgorithm::TriangleFilter::processTriangle(btVector3* triangle, int partId, int triangleIndex) {

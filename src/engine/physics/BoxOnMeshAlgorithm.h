@@ -9,10 +9,12 @@ namespace engine {
 // Contacts of a convex hull (a car's box) with a triangle mesh (the ground, a barrier piece). Bullet's own
 // convex-against-mesh algorithm runs its distance test on every triangle whose bounds meet the hull's; a
 // car leaning on a barrier meets the wall's top and outer faces and the next stretches that way, and a
-// turned car's bounds take in triangles well clear of it. Here a triangle that a separating axis (its
-// normal or one of the box's three) puts farther from the box than a contact is kept at is skipped, and
-// every other one goes to Bullet's own per-triangle test in the same order, so the contacts are Bullet's
-// to the last bit, at fewer tests. Hulls that are not boxes square to their frame go to Bullet's test whole.
+// turned car's bounds take in triangles well clear of it. Here a triangle that a separating axis (one of
+// the box's three, the triangle's normal, or a side of the triangle across a box axis) puts farther from
+// the box than a contact is kept at is skipped, and every other one goes to Bullet's own per-triangle test
+// in the same order, so the contacts are Bullet's to the last bit, at fewer tests. Hulls that are not
+// boxes square to their frame go to Bullet's test whole.
+//
 // The collision configuration must make the dispatcher's pool hold algorithms of this size
 // (`m_customCollisionAlgorithmMaxElementSize`), or each new pair's would come from the heap.
 class BoxOnMeshAlgorithm : public btActivatingCollisionAlgorithm {
@@ -24,7 +26,8 @@ class BoxOnMeshAlgorithm : public btActivatingCollisionAlgorithm {
                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
     // The world dispatches discretely, so a time of impact is never asked for: none is found.
     btScalar calculateTimeOfImpact(btCollisionObject* body0, btCollisionObject* body1,
-                                   const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
+                                   const btDispatcherInfo& dispatchInfo,
+                                   btManifoldResult* resultOut) override;
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
     // Makes the algorithm in the dispatcher's pool; `IsSwapped` when the mesh is the pair's first object.
@@ -50,6 +53,8 @@ class BoxOnMeshAlgorithm : public btActivatingCollisionAlgorithm {
 
       private:
         [[nodiscard]] bool IsClear(const btVector3* triangle) const;
+        // Whether the triangle and the box are farther apart along the unit `axis` than they can touch.
+        [[nodiscard]] bool IsGapAlong(const btVector3& axis, const btVector3* triangle) const;
 
         bool _isBox = false;
         btVector3 _center;   // the box's centre in the mesh's frame

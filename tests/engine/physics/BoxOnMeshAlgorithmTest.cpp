@@ -37,10 +37,10 @@ struct Scene {
         Configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
         Dispatcher = std::make_unique<btCollisionDispatcher>(Configuration.get());
         if (isFiltered) {
-            Dispatcher->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE,
-                                                    &BoxOnMesh);
-            Dispatcher->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
-                                                    &MeshUnderBox);
+            Dispatcher->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
+                                                    TRIANGLE_MESH_SHAPE_PROXYTYPE, &BoxOnMesh);
+            Dispatcher->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE,
+                                                    CONVEX_HULL_SHAPE_PROXYTYPE, &MeshUnderBox);
         }
         World = std::make_unique<btCollisionWorld>(Dispatcher.get(), &Broadphase, Configuration.get());
         Mesh.setCollisionShape(&mesh);
@@ -139,29 +139,29 @@ struct WallMesh {
 TEST(BoxOnMeshAlgorithmTest, TheContactsAreBulletsOwn) {
     WallMesh wall;
     const engine::BoxCollider body({1.8f, 0.8f, 4.0f}, {0.0f, 0.8f, 0.0f});
-    const std::unique_ptr<btConvexShape> hull =
-        body.CreatePlacedConvexShape({1.0f, 1.0f, 1.0f}, btTransform(btQuaternion::getIdentity(), {0, 0.2f, 0}));
+    const std::unique_ptr<btConvexShape> hull = body.CreatePlacedConvexShape(
+        {1.0f, 1.0f, 1.0f}, btTransform(btQuaternion::getIdentity(), {0, 0.2f, 0}));
     for (const bool isCarFirst : {false, true}) {
-    Scene bullet(*wall.Shape, *hull, false, isCarFirst);
-    Scene filtered(*wall.Shape, *hull, true, isCarFirst);
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    int touching = 0;
-    for (int i = 0; i < 3000; ++i) {
-        // Along the wall's inner face, some way in or out of it, at any heading, mostly upright.
-        const float angle = -1.2f + 2.4f * unit(random);
-        const float radius = 6.0f + 3.5f * unit(random);
-        const float height = unit(random) < 0.7f ? 0.55f + 0.2f * unit(random) : 3.0f * unit(random);
-        const btVector3 at(radius * std::sin(angle), height, radius * std::cos(angle) - 8.0f);
-        const float tilt = unit(random) < 0.8f ? 0.1f * (unit(random) - 0.5f) : 3.2f * unit(random);
-        const btQuaternion turn(6.3f * unit(random), tilt, 0.2f * (unit(random) - 0.5f));
-        const btTransform pose(turn, at);
-        const std::vector<Scene::Point> expected = bullet.Contacts(pose);
-        ASSERT_EQ(filtered.Contacts(pose), expected) << "pose " << i << (isCarFirst ? ", car first" : "");
-        touching += expected.empty() ? 0 : 1;
-    }
-    // The poses do touch: the test is not of empty manifolds.
-    EXPECT_GT(touching, 1000);
+        Scene bullet(*wall.Shape, *hull, false, isCarFirst);
+        Scene filtered(*wall.Shape, *hull, true, isCarFirst);
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        int touching = 0;
+        for (int i = 0; i < 3000; ++i) {
+            // Along the wall's inner face, some way in or out of it, at any heading, mostly upright.
+            const float angle = -1.2f + 2.4f * unit(random);
+            const float radius = 6.0f + 3.5f * unit(random);
+            const float height = unit(random) < 0.7f ? 0.55f + 0.2f * unit(random) : 3.0f * unit(random);
+            const btVector3 at(radius * std::sin(angle), height, radius * std::cos(angle) - 8.0f);
+            const float tilt = unit(random) < 0.8f ? 0.1f * (unit(random) - 0.5f) : 3.2f * unit(random);
+            const btQuaternion turn(6.3f * unit(random), tilt, 0.2f * (unit(random) - 0.5f));
+            const btTransform pose(turn, at);
+            const std::vector<Scene::Point> expected = bullet.Contacts(pose);
+            ASSERT_EQ(filtered.Contacts(pose), expected) << "pose " << i << (isCarFirst ? ", car first" : "");
+            touching += expected.empty() ? 0 : 1;
+        }
+        // The poses do touch: the test is not of empty manifolds.
+        EXPECT_GT(touching, 1000);
     }
 }
 
