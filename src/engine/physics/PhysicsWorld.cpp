@@ -220,6 +220,51 @@ struct LayerFilterCallback : btOverlapFilterCallback {
 };
 
 // Colliders penetrating a query shape, each once, into the caller's buffer.
+// Whether a separating axis puts `object`, if its shape is a box hull, clear of the box `query` at `pose`
+// by more than any test of Bullet's could mistake: the fifteen axes of two boxes, each against the boxes
+// their corners and margins span (which hold the rounded shapes).
+bool AreBoxesApart(const btBoxShape& query, const btTransform& pose, const btCollisionObject& object) {
+    constexpr btScalar GAP = 0.005f;
+    const BoxHullShape* hull = BoxHullShape::Of(*object.getCollisionShape());
+    if (hull == nullptr || hull->getLocalScaling() != btVector3(1, 1, 1)) {
+        return false;
+    }
+    const btScalar margin = hull->getMargin();
+    const btVector3 halfA = query.getHalfExtentsWithMargin();
+    const btVector3 halfB =
+        (hull->CoreHigh - hull->CoreLow) * btScalar(0.5) + btVector3(margin, margin, margin);
+    const btTransform& poseB = object.getWorldTransform();
+    const btVector3 centerB = poseB * ((hull->CoreHigh + hull->CoreLow) * btScalar(0.5));
+    const btVector3 between = centerB - pose.getOrigin();
+    const btMatrix3x3& a = pose.getBasis();
+    const btMatrix3x3& b = poseB.getBasis();
+    auto isGap = [&](const btVector3& axis) {
+        const btScalar size = axis.length();
+        if (!(size > btScalar(1e-3))) {
+            return false;
+        }
+        btScalar reach = 0;
+        for (int k = 0; k < 3; ++k) {
+            reach +=
+                halfA[k] * btFabs(axis.dot(a.getColumn(k))) + halfB[k] * btFabs(axis.dot(b.getColumn(k)));
+        }
+        return btFabs(axis.dot(between)) - reach > GAP * size;
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (isGap(a.getColumn(i)) || isGap(b.getColumn(i))) {
+            return true;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (isGap(a.getColumn(i).cross(b.getColumn(j)))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(std::span<Collider*> results, uint32_t layerMask, const btCollisionObject& query)
         : Results(results), LayerMask(layerMask), Query(query) {
@@ -228,10 +273,12 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (PhysicsWorld::IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject))) {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (PhysicsWorld::IsTriggerObject(object) || !ContactResultCallback::needsCollision(proxy)) {
             return false;
         }
-        return ContactResultCallback::needsCollision(proxy);
+        // Only penetration counts, so a box the query box clears needs no test of Bullet's.
+        return QueryBox == nullptr || !AreBoxesApart(*QueryBox, Query.getWorldTransform(), *object);
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int /*partA*/,
@@ -260,6 +307,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     std::span<Collider*> Results;
     uint32_t LayerMask;
     const btCollisionObject& Query;
+    // The query's shape when it is a box.
+    const btBoxShape* QueryBox = nullptr;
     int Count = 0;
 };
 
@@ -1108,6 +1157,7 @@ int PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, 
     query.setCollisionShape(&box);
     query.setWorldTransform(ToBt(center, orientation.Normalized()));
     OverlapCallback callback(results, layerMask, query);
+    callback.QueryBox = &box;
     _world->contactTest(&query, callback);
     return callback.Count;
 }

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+#include <algorithm>
 #include <array>
+#include <random>
 #include <vector>
 
 #include "common/GameLayers.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -130,6 +136,45 @@ TEST_F(PhysicsQueryTest, RotatedBoxOverlapFollowsItsOrientation) {
     EXPECT_EQ(World().OverlapBox(Vector3::Zero(), halfExtents, Quaternion::Identity(), buffer), 0);
     EXPECT_EQ(World().OverlapBox(Vector3::Zero(), halfExtents, Quaternion::Euler(0.0f, 90.0f, 0.0f), buffer),
               1);
+}
+
+// A box overlap against a car's box, both turned every way and at every distance from clear through
+// grazing to deep: the query finds the car exactly when Bullet's own contact test of the same box finds
+// it penetrating.
+TEST_F(PhysicsQueryTest, BoxOverlapAgreesWithBulletsContactTest) {
+    World().SetGravity(Vector3::Zero());
+    engine::GameObject& car = CreateBox({0.0f, 1.0f, 0.0f}, {1.8f, 0.8f, 4.0f}, 1.0f, GameLayers::VEHICLES);
+    Step();
+    struct Penetrations : btCollisionWorld::ContactResultCallback {
+        int Count = 0;
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            Count += point.getDistance() < 0.0f ? 1 : 0;
+            return 0;
+        }
+    };
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::array<Collider*, 4> buffer{};
+    int found = 0;
+    for (int i = 0; i < 2000; ++i) {
+        car.GetTransform().SetRotation(Quaternion::Euler(20.0f * unit(random), 360.0f * unit(random), 0.0f));
+        const Vector3 half{0.5f + 2.0f * unit(random), 0.3f + unit(random), 0.5f + 2.0f * unit(random)};
+        const Vector3 centre{6.0f * unit(random) - 3.0f, 2.0f * unit(random), 8.0f * unit(random) - 4.0f};
+        const Quaternion turn = Quaternion::Euler(10.0f * unit(random), 360.0f * unit(random), 0.0f);
+        const int count = World().OverlapBox(centre, half, turn, buffer, VEHICLES);
+        btBoxShape box(engine::bullet::ToBt(half));
+        box.setMargin(std::min({box.getMargin(), half.x, half.y, half.z}));
+        btCollisionObject query;
+        query.setCollisionShape(&box);
+        query.setWorldTransform(engine::bullet::ToBt(centre, turn.Normalized()));
+        Penetrations bullet;
+        World().BulletWorld().contactTest(&query, bullet);
+        ASSERT_EQ(count, bullet.Count > 0 ? 1 : 0) << i;
+        found += count;
+    }
+    EXPECT_GT(found, 400);
+    EXPECT_LT(found, 1600);
 }
 
 TEST_F(PhysicsQueryTest, SphereOverlapCountsPenetrationOnlyAndStopsAtTheBufferSize) {
