@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -24,12 +25,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxHullShape.h"
 #include "engine/physics/BoxOnMeshAlgorithm.h"
+#include "engine/physics/BoxPairAlgorithm.h"
 #include "engine/physics/BroadphaseGatherer.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/FilteredRayCallback.h"
 #include "engine/physics/GroundRaycaster.h"
 #include "engine/physics/LevelCover.h"
+#include "engine/physics/OrientedBox.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
@@ -80,14 +83,17 @@ btTransform CenterOfMassPose(const Rigidbody& body) {
 
 // The dispatcher and ghost objects with their arrays made at their full working size up front, so that a
 // new contact or a car entering a trigger in a steady-state step does not grow them.
-// Bullet's default configuration, with the dispatcher's pool holding BoxOnMeshAlgorithm too.
+// Bullet's default configuration, with the dispatcher's pool holding BoxOnMeshAlgorithm and
+// BoxPairAlgorithm too.
 btDefaultCollisionConstructionInfo CollisionConfiguration() {
     btDefaultCollisionConstructionInfo info;
-    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(BoxOnMeshAlgorithm));
+    info.m_customCollisionAlgorithmMaxElementSize =
+        static_cast<int>(std::max(sizeof(BoxOnMeshAlgorithm), sizeof(BoxPairAlgorithm)));
     return info;
 }
 
-// Box hulls against meshes go to BoxOnMeshAlgorithm, which skips the triangles clear of the box.
+// Box hulls against meshes go to BoxOnMeshAlgorithm, which skips the triangles clear of the box, and box
+// hulls against each other to BoxPairAlgorithm, which skips the distance test of boxes clearly apart.
 class PresizedDispatcher : public btCollisionDispatcher {
   public:
     explicit PresizedDispatcher(btCollisionConfiguration* configuration)
@@ -96,11 +102,14 @@ class PresizedDispatcher : public btCollisionDispatcher {
         registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &_boxOnMesh);
         registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
                                     &_meshUnderBox);
+        registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &_boxPair);
     }
 
   private:
     BoxOnMeshAlgorithm::CreateFunc _boxOnMesh{false};
     BoxOnMeshAlgorithm::CreateFunc _meshUnderBox{true};
+    btGjkEpaPenetrationDepthSolver _penetration;
+    BoxPairAlgorithm::CreateFunc _boxPair{&_penetration};
 };
 
 // The solver grows its pools to the largest island seen so far, one new high at a time: cars bunching
@@ -221,48 +230,15 @@ struct LayerFilterCallback : btOverlapFilterCallback {
 
 // Colliders penetrating a query shape, each once, into the caller's buffer.
 // Whether a separating axis puts `object`, if its shape is a box hull, clear of the box `query` at `pose`
-// by more than any test of Bullet's could mistake: the fifteen axes of two boxes, each against the boxes
-// their corners and margins span (which hold the rounded shapes).
+// by more than any test of Bullet's could mistake.
 bool AreBoxesApart(const btBoxShape& query, const btTransform& pose, const btCollisionObject& object) {
     constexpr btScalar GAP = 0.005f;
-    const BoxHullShape* hull = BoxHullShape::Of(*object.getCollisionShape());
-    if (hull == nullptr || hull->getLocalScaling() != btVector3(1, 1, 1)) {
+    OrientedBox hull;
+    if (!OrientedBox::OfHull(*object.getCollisionShape(), object.getWorldTransform(), hull)) {
         return false;
     }
-    const btScalar margin = hull->getMargin();
-    const btVector3 halfA = query.getHalfExtentsWithMargin();
-    const btVector3 halfB =
-        (hull->CoreHigh - hull->CoreLow) * btScalar(0.5) + btVector3(margin, margin, margin);
-    const btTransform& poseB = object.getWorldTransform();
-    const btVector3 centerB = poseB * ((hull->CoreHigh + hull->CoreLow) * btScalar(0.5));
-    const btVector3 between = centerB - pose.getOrigin();
-    const btMatrix3x3& a = pose.getBasis();
-    const btMatrix3x3& b = poseB.getBasis();
-    auto isGap = [&](const btVector3& axis) {
-        const btScalar size = axis.length();
-        if (!(size > btScalar(1e-3))) {
-            return false;
-        }
-        btScalar reach = 0;
-        for (int k = 0; k < 3; ++k) {
-            reach +=
-                halfA[k] * btFabs(axis.dot(a.getColumn(k))) + halfB[k] * btFabs(axis.dot(b.getColumn(k)));
-        }
-        return btFabs(axis.dot(between)) - reach > GAP * size;
-    };
-    for (int i = 0; i < 3; ++i) {
-        if (isGap(a.getColumn(i)) || isGap(b.getColumn(i))) {
-            return true;
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            if (isGap(a.getColumn(i).cross(b.getColumn(j)))) {
-                return true;
-            }
-        }
-    }
-    return false;
+    const OrientedBox box{pose.getOrigin(), pose.getBasis(), query.getHalfExtentsWithMargin()};
+    return OrientedBox::AreApart(box, hull, GAP);
 }
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {

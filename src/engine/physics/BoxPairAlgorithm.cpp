@@ -1,0 +1,45 @@
+#include "engine/physics/BoxPairAlgorithm.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <new>
+
+#include "engine/physics/OrientedBox.h"
+
+namespace engine {
+namespace {
+// Beyond the contact distance, what two boxes must clear each other by before the test is skipped: far
+// above the rounding of these sums and the tolerance of Bullet's distance test.
+constexpr btScalar CLEARANCE_SLACK = 0.005f;
+}  // namespace
+
+void BoxPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                        const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
+    // The first step makes the manifold, as Bullet's algorithm does, so it always goes through it.
+    btPersistentManifold* manifold = const_cast<btPersistentManifold*>(getManifold());
+    OrientedBox a;
+    OrientedBox b;
+    if (manifold != nullptr && OrientedBox::OfHull(*body0->getCollisionShape(), body0->getWorldTransform(), a) &&
+        OrientedBox::OfHull(*body1->getCollisionShape(), body1->getWorldTransform(), b) &&
+        OrientedBox::AreApart(a, b,
+                              manifold->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold +
+                                  CLEARANCE_SLACK)) {
+        resultOut->setPersistentManifold(manifold);
+        if (_isOwnManifold) {
+            resultOut->refreshContactPoints();
+        }
+        return;
+    }
+    btConvexConvexAlgorithm::processCollision(body0, body1, dispatchInfo, resultOut);
+}
+
+btCollisionAlgorithm* BoxPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                                             const btCollisionObjectWrapper* body0,
+                                                                             const btCollisionObjectWrapper* body1) {
+    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxPairAlgorithm));
+    return new (memory) BoxPairAlgorithm(ci.m_manifold, ci, body0, body1, m_pdSolver, m_numPerturbationIterations,
+                                         m_minimumPointsPerturbationThreshold);
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <LinearMath/btMatrix3x3.h>
+#include <LinearMath/btTransform.h>
+#include <LinearMath/btVector3.h>
+
+class btCollisionShape;
+
+namespace engine {
+
+// A box turned in the world: its centre, its axes (the columns of `Basis`) and its half sizes. The quick
+// separating-axis tests that spare Bullet's distance tests of car boxes that are clearly apart.
+struct OrientedBox {
+    btVector3 Center;
+    btMatrix3x3 Basis;
+    btVector3 Half;
+
+    // The box that holds a box hull's rounded shape (its corners' box grown by its margin) where `pose`
+    // puts it, if `shape` is such a hull at unit scaling.
+    static bool OfHull(const btCollisionShape& shape, const btTransform& pose, OrientedBox& box);
+    // Whether one of the fifteen axes of two boxes puts them more than `gap` apart.
+    static bool AreApart(const OrientedBox& a, const OrientedBox& b, btScalar gap);
+};
+
+}  // namespace engine
