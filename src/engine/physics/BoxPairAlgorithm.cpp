@@ -14,17 +14,19 @@ namespace {
 constexpr btScalar CLEARANCE_SLACK = 0.005f;
 }  // namespace
 
-void BoxPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+void BoxPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                        const btCollisionObjectWrapper* body1,
                                         const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
     // The first step makes the manifold, as Bullet's algorithm does, so it always goes through it.
     btPersistentManifold* manifold = const_cast<btPersistentManifold*>(getManifold());
     OrientedBox a;
     OrientedBox b;
-    if (manifold != nullptr && OrientedBox::OfHull(*body0->getCollisionShape(), body0->getWorldTransform(), a) &&
+    if (manifold != nullptr &&
+        OrientedBox::OfHull(*body0->getCollisionShape(), body0->getWorldTransform(), a) &&
         OrientedBox::OfHull(*body1->getCollisionShape(), body1->getWorldTransform(), b) &&
         OrientedBox::AreApart(a, b,
-                              manifold->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold +
-                                  CLEARANCE_SLACK)) {
+                              manifold->getContactBreakingThreshold() +
+                                  resultOut->m_closestPointDistanceThreshold + CLEARANCE_SLACK)) {
         resultOut->setPersistentManifold(manifold);
         if (_isOwnManifold) {
             resultOut->refreshContactPoints();
@@ -34,12 +36,12 @@ void BoxPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0, c
     btConvexConvexAlgorithm::processCollision(body0, body1, dispatchInfo, resultOut);
 }
 
-btCollisionAlgorithm* BoxPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                                             const btCollisionObjectWrapper* body0,
-                                                                             const btCollisionObjectWrapper* body1) {
+btCollisionAlgorithm* BoxPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+    const btCollisionObjectWrapper* body1) {
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxPairAlgorithm));
-    return new (memory) BoxPairAlgorithm(ci.m_manifold, ci, body0, body1, m_pdSolver, m_numPerturbationIterations,
-                                         m_minimumPointsPerturbationThreshold);
+    return new (memory) BoxPairAlgorithm(ci.m_manifold, ci, body0, body1, m_pdSolver,
+                                         m_numPerturbationIterations, m_minimumPointsPerturbationThreshold);
 }
 
 }  // namespace engine

@@ -24,7 +24,8 @@ class BoxPairAlgorithm : public btConvexConvexAlgorithm {
 
     // Makes the algorithm in the dispatcher's pool, with the settings of Bullet's own for convex pairs.
     struct CreateFunc : btConvexConvexAlgorithm::CreateFunc {
-        explicit CreateFunc(btConvexPenetrationDepthSolver* solver) : btConvexConvexAlgorithm::CreateFunc(solver) {}
+        explicit CreateFunc(btConvexPenetrationDepthSolver* solver)
+            : btConvexConvexAlgorithm::CreateFunc(solver) {}
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                        const btCollisionObjectWrapper* body0,
                                                        const btCollisionObjectWrapper* body1) override;

@@ -96,7 +96,8 @@ TEST(BoxPairAlgorithmTest, TheContactsAreBulletsOwn) {
         if (i % 200 == 0) {
             at = btVector3(8.0f * unit(random) - 4.0f, 0.6f + unit(random), 10.0f * unit(random) - 5.0f);
         }
-        drift = drift * 0.9f + btVector3(unit(random) - 0.5f, 0.2f * (unit(random) - 0.5f), unit(random) - 0.5f) * 0.02f;
+        drift = drift * 0.9f +
+                btVector3(unit(random) - 0.5f, 0.2f * (unit(random) - 0.5f), unit(random) - 0.5f) * 0.02f;
         at += drift;
         heading += 0.05f * (unit(random) - 0.5f);
         const btTransform still(btQuaternion(0.3f, 0.0f, 0.0f), btVector3(0.0f, 0.6f, 0.0f));
