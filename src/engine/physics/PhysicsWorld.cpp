@@ -543,11 +543,33 @@ void PhysicsWorld::OnFixedStep(float dt) {
     }
     SyncTransforms();
     UpdateVehicles(dt);
+    ChooseSweeps(dt);
     _world->stepSimulation(dt, 0);
     ++_stepCount;
     MirrorBodiesOut(dt);
     CollectContacts();
     DeliverEvents();
+}
+
+void PhysicsWorld::ChooseSweeps(float dt) {
+    // A step can carry a box's centre through a sheet only if its motion, in the box's frame, leaves the
+    // box's half sizes on some axis (the motion must then exceed the half size along the sheet's normal,
+    // for some normal). Weighed with the velocity before the step against half of that, so that what the
+    // step's contacts and gravity change cannot take a step that needs its sweep below the mark.
+    constexpr float SWEEP_SHARE = 0.5f;
+    for (Rigidbody* body : _bodies) {
+        if (!body->_isInBullet || body->_sweepThreshold == 0.0f || body->_sweepHalf == Vector3::Zero()) {
+            continue;
+        }
+        btRigidBody& rb = *body->_body;
+        const btVector3 motion =
+            rb.getWorldTransform().getBasis().transpose() * (rb.getLinearVelocity() * dt);
+        const Vector3& half = body->_sweepHalf;
+        const bool isWithin = std::fabs(motion.x()) <= SWEEP_SHARE * half.x &&
+                              std::fabs(motion.y()) <= SWEEP_SHARE * half.y &&
+                              std::fabs(motion.z()) <= SWEEP_SHARE * half.z;
+        rb.setCcdMotionThreshold(isWithin ? 0.0f : body->_sweepThreshold);
+    }
 }
 
 void PhysicsWorld::MirrorTransformsIn() {

@@ -145,6 +145,8 @@ class PhysicsWorld : public SceneSystem {
     void Forget(Collider& collider);
     void MirrorTransformsIn();
     void UpdateVehicles(float dt);
+    // Which bodies this step sweeps for continuous collision.
+    void ChooseSweeps(float dt);
     void MirrorBodiesOut(float dt);
     void CollectContacts();
     void DeliverEvents();

@@ -12,6 +12,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/GroundRaycaster.h"
+#include "engine/physics/OrientedBox.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
@@ -198,12 +199,14 @@ void Rigidbody::Rebuild() {
     };
 
     // Continuous collision: a body is swept (a sphere of a quarter of its smallest size from its centre)
-    // only in a step that moves it more than half its smallest size. A shorter step cannot carry its centre
-    // through anything, not even a sheet of ground, so the discrete contacts hold it; a lower threshold
-    // swept every car at driving speed, and such a sweep meets something only once the car is already
-    // that deep in it.
+    // only in a step that could carry its centre through something, even a sheet of ground; the discrete
+    // contacts hold it in any shorter step, and a sweep meets something only once the body is that deep in
+    // it. Any motion under half the body's smallest size is such a step; for a box, PhysicsWorld weighs each
+    // step's motion against the box's own sizes (`_sweepHalf`), so a car running along its length is not
+    // swept at all.
     float ccdRadius = 0.0f;
     float ccdThreshold = 0.0f;
+    _sweepHalf = Vector3::Zero();
     if (_colliders.size() == 1) {
         // One convex collider: a shape built around the centre of mass keeps continuous collision
         // detection, which Bullet does not run for compound shapes.
@@ -217,6 +220,10 @@ void Rigidbody::Rebuild() {
             const float smallest = std::min({size.x(), size.y(), size.z()});
             ccdRadius = 0.25f * smallest;
             ccdThreshold = 0.5f * smallest;
+            OrientedBox box;
+            _sweepHalf = OrientedBox::OfHull(*_shape, btTransform::getIdentity(), box)
+                             ? bullet::FromBt(box.Half)
+                             : Vector3::Zero();
         }
     } else if (_colliders.size() > 1) {
         auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(_colliders.size()));
@@ -245,6 +252,7 @@ void Rigidbody::Rebuild() {
     _body->setCollisionShape(shape);
     _body->setMassProps(_mass, inertia);
     _body->updateInertiaTensor();
+    _sweepThreshold = ccdThreshold;
     _body->setCcdMotionThreshold(ccdThreshold);
     _body->setCcdSweptSphereRadius(ccdRadius);
     RebuildVehicle();

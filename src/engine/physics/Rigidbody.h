@@ -86,6 +86,10 @@ class Rigidbody : public Component {
     std::unique_ptr<btRaycastVehicle> _vehicle;
     Vector3 _inertia{};
     Vector3 _velocityBeforeStep{};
+    // Continuous collision: the motion a step needs before the body is swept, and for a box hull its half
+    // sizes in the body's frame (zero otherwise), against which PhysicsWorld weighs each step's motion.
+    float _sweepThreshold = 0.0f;
+    Vector3 _sweepHalf{};
     bool _hasInertia = false;
 
     PhysicsWorld* _world = nullptr;

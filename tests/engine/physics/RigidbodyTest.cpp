@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "support/PhysicsFixture.h"
 
 namespace {
@@ -183,6 +184,44 @@ TEST_F(RigidbodyTest, AFastBodyDoesNotPassThroughASheetOfGround) {
             }
             EXPECT_GT(lowest, 0.0f) << "tilt " << tilt.x << " " << tilt.z << ", " << speed << " m/s";
             EXPECT_GT(centre(), 0.2f) << "tilt " << tilt.x << " " << tilt.z << ", " << speed << " m/s";
+        }
+    }
+}
+
+// The same against a sheet standing up (a wall with no thickness), the car thrown at it nose first, side
+// first and corner first, up to four times the fastest car: a car running along its length is not swept
+// below half its length a step, and still never comes out beyond the sheet. (Far faster still, a sweep
+// stops the centre at the sheet with the box's far corner metres past it, and the contact may then push the
+// box out on either side.)
+TEST_F(RigidbodyTest, AFastBodyDoesNotPassThroughAStandingSheet) {
+    World().SetGravity(Vector3::Zero());
+    constexpr float WALL_X = 10.0f;
+    engine::GameObject& wall = GetScene().CreateObject("Wall");
+    wall.AddComponent<engine::MeshCollider>(std::vector<Vector3>{{WALL_X, -50.0f, -300.0f},
+                                                                 {WALL_X, 50.0f, -300.0f},
+                                                                 {WALL_X, 50.0f, 300.0f},
+                                                                 {WALL_X, -50.0f, 300.0f}},
+                                            std::vector<int>{0, 1, 2, 0, 2, 3});
+    int case_ = 0;
+    for (const float heading : {90.0f, 0.0f, 45.0f, 80.0f}) {
+        for (const float speed : {19.0f, 45.0f, 90.0f}) {
+            const Vector3 at{0.0f, 0.0f, -250.0f + 20.0f * static_cast<float>(case_++)};
+            engine::GameObject& root = GetScene().CreateObject("Car");
+            root.GetTransform().SetPositionAndRotation(at, Quaternion::Euler(0.0f, heading, 0.0f));
+            Rigidbody& body = root.AddComponent<Rigidbody>(1200.0f);
+            body.SetCenterOfMass({0.0f, 0.6f, 0.0f});
+            GetScene()
+                .CreateObject("Body", &root)
+                .AddComponent<engine::BoxCollider>(Vector3{1.8f, 0.55f, 4.8f}, Vector3{0.0f, 0.8f, 0.0f});
+            Step();
+            body.SetVelocity({speed, 0.0f, 0.0f});
+            auto centre = [&] { return root.GetTransform().TransformPoint({0.0f, 0.8f, 0.0f}).x; };
+            float farthest = centre();
+            for (int i = 0; i < 60; ++i) {
+                Step();
+                farthest = std::max(farthest, centre());
+            }
+            EXPECT_LT(farthest, WALL_X) << "heading " << heading << ", " << speed << " m/s";
         }
     }
 }
