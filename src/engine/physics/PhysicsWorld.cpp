@@ -81,8 +81,6 @@ btTransform CenterOfMassPose(const Rigidbody& body) {
     return ToBt(t.Position() + rotation * body.CenterOfMass(), rotation);
 }
 
-// The dispatcher and ghost objects with their arrays made at their full working size up front, so that a
-// new contact or a car entering a trigger in a steady-state step does not grow them.
 // Bullet's default configuration, with the dispatcher's pool holding BoxOnMeshAlgorithm and
 // BoxPairAlgorithm too.
 btDefaultCollisionConstructionInfo CollisionConfiguration() {
@@ -92,8 +90,10 @@ btDefaultCollisionConstructionInfo CollisionConfiguration() {
     return info;
 }
 
-// Box hulls against meshes go to BoxOnMeshAlgorithm, which skips the triangles clear of the box, and box
-// hulls against each other to BoxPairAlgorithm, which skips the distance test of boxes clearly apart.
+// The dispatcher and ghost objects with their arrays made at their full working size up front, so that a
+// new contact or a car entering a trigger in a steady-state step does not grow them. Box hulls against
+// meshes go to BoxOnMeshAlgorithm, which skips the triangles clear of the box, and box hulls against each
+// other to BoxPairAlgorithm, which skips the distance test of boxes clearly apart.
 class PresizedDispatcher : public btCollisionDispatcher {
   public:
     explicit PresizedDispatcher(btCollisionConfiguration* configuration)
@@ -228,7 +228,6 @@ struct LayerFilterCallback : btOverlapFilterCallback {
     }
 };
 
-// Colliders penetrating a query shape, each once, into the caller's buffer.
 // Whether a separating axis puts `object`, if its shape is a box hull, clear of the box `query` at `pose`
 // by more than any test of Bullet's could mistake.
 bool AreBoxesApart(const btBoxShape& query, const btTransform& pose, const btCollisionObject& object) {
@@ -241,6 +240,7 @@ bool AreBoxesApart(const btBoxShape& query, const btTransform& pose, const btCol
     return OrientedBox::AreApart(box, hull, GAP);
 }
 
+// Colliders penetrating a query shape, each once, into the caller's buffer.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(std::span<Collider*> results, uint32_t layerMask, const btCollisionObject& query)
         : Results(results), LayerMask(layerMask), Query(query) {

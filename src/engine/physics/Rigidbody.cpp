@@ -200,8 +200,8 @@ void Rigidbody::Rebuild() {
 
     // Continuous collision: a body is swept (a sphere of a quarter of its smallest size from its centre)
     // only in a step that could carry its centre through something, even a sheet of ground; the discrete
-    // contacts hold it in any shorter step, and a sweep meets something only once the body is that deep in
-    // it. Any motion under half the body's smallest size is such a step; for a box, PhysicsWorld weighs each
+    // contacts hold it in any other step, and a sweep meets something only once the body is that deep in
+    // it. No motion under half the body's smallest size can; for a box, PhysicsWorld also weighs each
     // step's motion against the box's own sizes (`_sweepHalf`), so a car running along its length is not
     // swept at all.
     float ccdRadius = 0.0f;
