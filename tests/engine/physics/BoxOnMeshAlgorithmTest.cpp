@@ -134,8 +134,9 @@ struct WallMesh {
 };
 
 // A box hull against the ground and a wall, in a few thousand poses (resting, leaning on the wall,
-// deep in it, tipped over, clear of everything, the mesh first in the pair or second), one after the other
-// as a car moves: the contacts, their points, normals, depths and triangles are Bullet's own, bit for bit.
+// deep in it, tipped over, clear of everything, the mesh first in the pair or second), one after the other,
+// so each meets the contacts the last one left: the contacts, their points, normals, depths and triangles
+// are Bullet's own, bit for bit.
 TEST(BoxOnMeshAlgorithmTest, TheContactsAreBulletsOwn) {
     WallMesh wall;
     const engine::BoxCollider body({1.8f, 0.8f, 4.0f}, {0.0f, 0.8f, 0.0f});
