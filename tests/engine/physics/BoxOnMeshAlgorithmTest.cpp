@@ -2,13 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
-#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
-#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
-#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
-#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <cmath>
 #include <memory>
@@ -16,33 +10,26 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "support/BulletTestWorld.h"
 
 namespace {
 
-// A collision world of a box hull (a car's body, its box off the centre of mass) and a mesh: a ground
-// grid with a wall along a bend on it (inner face, top, outer face), as the tracks build them.
-struct Scene {
-    std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
-    std::unique_ptr<btCollisionDispatcher> Dispatcher;
-    btDbvtBroadphase Broadphase;
-    std::unique_ptr<btCollisionWorld> World;
+// A collision world of a box hull (a car's body, its box off the centre of mass) and a mesh, through
+// Bullet's own algorithm or through ours.
+struct Scene : zrv_test::BulletTestWorld {
     btCollisionObject Mesh;
     btCollisionObject Car;
     engine::BoxOnMeshAlgorithm::CreateFunc BoxOnMesh{false};
     engine::BoxOnMeshAlgorithm::CreateFunc MeshUnderBox{true};
 
-    Scene(btCollisionShape& mesh, btCollisionShape& car, bool isFiltered, bool isCarFirst) {
-        btDefaultCollisionConstructionInfo info;
-        info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(engine::BoxOnMeshAlgorithm));
-        Configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
-        Dispatcher = std::make_unique<btCollisionDispatcher>(Configuration.get());
+    Scene(btCollisionShape& mesh, btCollisionShape& car, bool isFiltered, bool isCarFirst)
+        : BulletTestWorld(sizeof(engine::BoxOnMeshAlgorithm)) {
         if (isFiltered) {
             Dispatcher->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
                                                     TRIANGLE_MESH_SHAPE_PROXYTYPE, &BoxOnMesh);
             Dispatcher->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE,
                                                     CONVEX_HULL_SHAPE_PROXYTYPE, &MeshUnderBox);
         }
-        World = std::make_unique<btCollisionWorld>(Dispatcher.get(), &Broadphase, Configuration.get());
         Mesh.setCollisionShape(&mesh);
         Car.setCollisionShape(&car);
         // The pair's first object is the one added first.
@@ -54,38 +41,14 @@ struct Scene {
         World->removeCollisionObject(&Mesh);
     }
 
-    struct Point {
-        btVector3 OnA;
-        btVector3 OnB;
-        btVector3 Normal;
-        btScalar Distance;
-        int IndexA;
-        int IndexB;
-        bool operator==(const Point&) const = default;
-    };
-
     std::vector<Point> Contacts(const btTransform& car) {
         Car.setWorldTransform(car);
-        World->performDiscreteCollisionDetection();
-        std::vector<Point> points;
-        for (int m = 0; m < Dispatcher->getNumManifolds(); ++m) {
-            const btPersistentManifold* manifold = Dispatcher->getManifoldByIndexInternal(m);
-            for (int i = 0; i < manifold->getNumContacts(); ++i) {
-                const btManifoldPoint& p = manifold->getContactPoint(i);
-                points.push_back({p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB,
-                                  p.getDistance(), p.m_index0, p.m_index1});
-            }
-        }
-        return points;
+        return BulletTestWorld::Contacts();
     }
 };
 
-struct WallMesh {
-    std::vector<float> Vertices;
-    std::vector<int> Indices;
-    btTriangleIndexVertexArray Mesh;
-    std::unique_ptr<btBvhTriangleMeshShape> Shape;
-
+// A ground grid with a wall along a bend on it (inner face, top, outer face), as the tracks build them.
+struct WallMesh : zrv_test::OwnedTriangleMesh {
     WallMesh() {
         auto vertex = [&](float x, float y, float z) {
             Vertices.insert(Vertices.end(), {x, y, z});
@@ -121,15 +84,7 @@ struct WallMesh {
             }
             last = first;
         }
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(Indices.size() / 3);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(Indices.data());
-        part.m_triangleIndexStride = 3 * sizeof(int);
-        part.m_numVertices = static_cast<int>(Vertices.size() / 3);
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(Vertices.data());
-        part.m_vertexStride = 3 * sizeof(float);
-        Mesh.addIndexedMesh(part, PHY_INTEGER);
-        Shape = std::make_unique<btBvhTriangleMeshShape>(&Mesh, true);
+        MakeShape();
     }
 };
 

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
-#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
-#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 
@@ -15,29 +11,22 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "support/BulletTestWorld.h"
 
 namespace {
 
 // Two cars' box hulls in a collision world, through Bullet's own convex algorithm or through ours.
-struct Pair {
-    std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
-    std::unique_ptr<btCollisionDispatcher> Dispatcher;
-    btDbvtBroadphase Broadphase;
-    std::unique_ptr<btCollisionWorld> World;
+struct Pair : zrv_test::BulletTestWorld {
     btCollisionObject Cars[2];
     btGjkEpaPenetrationDepthSolver Penetration;
     engine::BoxPairAlgorithm::CreateFunc BoxPair{&Penetration};
 
-    Pair(btCollisionShape& first, btCollisionShape& second, bool isOurs) {
-        btDefaultCollisionConstructionInfo info;
-        info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(engine::BoxPairAlgorithm));
-        Configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
-        Dispatcher = std::make_unique<btCollisionDispatcher>(Configuration.get());
+    Pair(btCollisionShape& first, btCollisionShape& second, bool isOurs)
+        : BulletTestWorld(sizeof(engine::BoxPairAlgorithm)) {
         if (isOurs) {
             Dispatcher->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
                                                     &BoxPair);
         }
-        World = std::make_unique<btCollisionWorld>(Dispatcher.get(), &Broadphase, Configuration.get());
         Cars[0].setCollisionShape(&first);
         Cars[1].setCollisionShape(&second);
         World->addCollisionObject(&Cars[0]);
@@ -48,29 +37,10 @@ struct Pair {
         World->removeCollisionObject(&Cars[0]);
     }
 
-    struct Point {
-        btVector3 OnA;
-        btVector3 OnB;
-        btVector3 Normal;
-        btScalar Distance;
-        int Lifetime;
-        bool operator==(const Point&) const = default;
-    };
-
     std::vector<Point> Contacts(const btTransform& first, const btTransform& second) {
         Cars[0].setWorldTransform(first);
         Cars[1].setWorldTransform(second);
-        World->performDiscreteCollisionDetection();
-        std::vector<Point> points;
-        for (int m = 0; m < Dispatcher->getNumManifolds(); ++m) {
-            const btPersistentManifold* manifold = Dispatcher->getManifoldByIndexInternal(m);
-            for (int i = 0; i < manifold->getNumContacts(); ++i) {
-                const btManifoldPoint& p = manifold->getContactPoint(i);
-                points.push_back({p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB,
-                                  p.getDistance(), p.getLifeTime()});
-            }
-        }
-        return points;
+        return BulletTestWorld::Contacts();
     }
 };
 

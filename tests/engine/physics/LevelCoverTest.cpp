@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/LevelCover.h"
+#include "support/BulletTestWorld.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ using engine::LevelCover;
 
 // A cells x cells grid at height 0.5 over [-20, 40] x [-10, 50], two up-facing triangles a cell, with the
 // tree a mesh collider builds over it.
-struct Grid {
-    std::vector<float> Vertices;
-    std::vector<int> Indices;
-    btTriangleIndexVertexArray Mesh;
-    std::unique_ptr<btBvhTriangleMeshShape> Shape;
-
+struct Grid : zrv_test::OwnedTriangleMesh {
     explicit Grid(int cells, const std::function<void(Grid&)>& change = {}) {
         for (int j = 0; j <= cells; ++j) {
             for (int i = 0; i <= cells; ++i) {
@@ -40,15 +36,7 @@ struct Grid {
         if (change) {
             change(*this);
         }
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(Indices.size() / 3);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(Indices.data());
-        part.m_triangleIndexStride = 3 * sizeof(int);
-        part.m_numVertices = static_cast<int>(Vertices.size() / 3);
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(Vertices.data());
-        part.m_vertexStride = 3 * sizeof(float);
-        Mesh.addIndexedMesh(part, PHY_INTEGER);
-        Shape = std::make_unique<btBvhTriangleMeshShape>(&Mesh, true);
+        MakeShape();
     }
 
     std::unique_ptr<LevelCover> Cover() { return LevelCover::Build(*Shape, Vertices, Indices); }

@@ -17,7 +17,19 @@ using engine::Rigidbody;
 using engine::Vector3;
 using zrv_test::PhysicsFixture;
 
-class RigidbodyTest : public PhysicsFixture {};
+class RigidbodyTest : public PhysicsFixture {
+  protected:
+    // A car as the game builds one: a 1200 kg body with its centre of mass 0.6 m up, and its box of `size`
+    // on a child object, 0.8 m up.
+    engine::BoxCollider& MakeCar(const Vector3& at, const Quaternion& turn, const Vector3& size) {
+        engine::GameObject& root = GetScene().CreateObject("Car");
+        root.GetTransform().SetPositionAndRotation(at, turn);
+        root.AddComponent<Rigidbody>(1200.0f).SetCenterOfMass({0.0f, 0.6f, 0.0f});
+        return GetScene()
+            .CreateObject("Body", &root)
+            .AddComponent<engine::BoxCollider>(size, Vector3{0.0f, 0.8f, 0.0f});
+    }
+};
 
 TEST_F(RigidbodyTest, FallsWithGravityOnY) {
     engine::GameObject& box = CreateBox({0.0f, 100.0f, 0.0f}, Vector3::One(), 1.0f);
@@ -118,11 +130,7 @@ TEST_F(RigidbodyTest, MovingTheParentMovesAStaticCollider) {
 TEST_F(RigidbodyTest, ABoxBuiltOnATurnedBodyIsTheBoxOfAStraightOne) {
     World().SetGravity(Vector3::Zero());
     auto makeCar = [&](const Vector3& at) -> engine::BoxCollider& {
-        engine::GameObject& root = GetScene().CreateObject("Car");
-        root.GetTransform().SetPosition(at);
-        root.AddComponent<Rigidbody>(1200.0f).SetCenterOfMass({0.0f, 0.6f, 0.0f});
-        engine::GameObject& body = GetScene().CreateObject("Body", &root);
-        return body.AddComponent<engine::BoxCollider>(Vector3{1.8f, 0.8f, 4.0f}, Vector3{0.0f, 0.8f, 0.0f});
+        return MakeCar(at, Quaternion::Identity(), {1.8f, 0.8f, 4.0f});
     };
     auto distances = [&](const Vector3& at) {
         std::vector<float> found;
@@ -166,13 +174,11 @@ TEST_F(RigidbodyTest, AFastBodyDoesNotPassThroughASheetOfGround) {
          {Vector3{0.0f, 0.0f, 0.0f}, Vector3{0.0f, 30.0f, 90.0f}, Vector3{80.0f, 0.0f, 0.0f}}) {
         for (const float speed : {8.0f, 19.0f, 45.0f, 150.0f}) {
             const Vector3 at{-150.0f + 25.0f * static_cast<float>(case_++), 4.0f, 0.0f};
-            engine::GameObject& root = GetScene().CreateObject("Car");
-            root.GetTransform().SetPositionAndRotation(at, Quaternion::Euler(tilt.x, tilt.y, tilt.z));
-            Rigidbody& body = root.AddComponent<Rigidbody>(1200.0f);
-            body.SetCenterOfMass({0.0f, 0.6f, 0.0f});
-            GetScene()
-                .CreateObject("Body", &root)
-                .AddComponent<engine::BoxCollider>(Vector3{1.8f, 0.55f, 4.0f}, Vector3{0.0f, 0.8f, 0.0f});
+            engine::GameObject& root =
+                *MakeCar(at, Quaternion::Euler(tilt.x, tilt.y, tilt.z), {1.8f, 0.55f, 4.0f})
+                     .GetGameObject()
+                     .Parent();
+            Rigidbody& body = *root.GetComponent<Rigidbody>();
             Step();
             body.SetVelocity({0.0f, -speed, 0.0f});
             // The box's centre: through the sheet is where it would come out.
@@ -206,13 +212,11 @@ TEST_F(RigidbodyTest, AFastBodyDoesNotPassThroughAStandingSheet) {
     for (const float heading : {90.0f, 0.0f, 45.0f, 80.0f}) {
         for (const float speed : {19.0f, 45.0f, 90.0f}) {
             const Vector3 at{0.0f, 0.0f, -250.0f + 20.0f * static_cast<float>(case_++)};
-            engine::GameObject& root = GetScene().CreateObject("Car");
-            root.GetTransform().SetPositionAndRotation(at, Quaternion::Euler(0.0f, heading, 0.0f));
-            Rigidbody& body = root.AddComponent<Rigidbody>(1200.0f);
-            body.SetCenterOfMass({0.0f, 0.6f, 0.0f});
-            GetScene()
-                .CreateObject("Body", &root)
-                .AddComponent<engine::BoxCollider>(Vector3{1.8f, 0.55f, 4.8f}, Vector3{0.0f, 0.8f, 0.0f});
+            engine::GameObject& root =
+                *MakeCar(at, Quaternion::Euler(0.0f, heading, 0.0f), {1.8f, 0.55f, 4.8f})
+                     .GetGameObject()
+                     .Parent();
+            Rigidbody& body = *root.GetComponent<Rigidbody>();
             Step();
             body.SetVelocity({speed, 0.0f, 0.0f});
             auto centre = [&] { return root.GetTransform().TransformPoint({0.0f, 0.8f, 0.0f}).x; };
