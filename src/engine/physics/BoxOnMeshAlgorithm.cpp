@@ -7,14 +7,10 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/physics/BoxHullShape.h"
+#include "engine/physics/OrientedBox.h"
 
 namespace engine {
 namespace {
-// Beyond the contact distance, what a triangle must clear the box by before it is skipped: far above the
-// rounding of these sums, and of Bullet's distance test, which never finds two shapes nearer than they are
-// by more than its tolerance.
-constexpr btScalar CLEARANCE_SLACK = 0.005f;
 // A side across a box axis gives a separating axis worth testing only when they are not near parallel.
 constexpr btScalar MIN_CROSS_AXIS = 1e-3f;
 }  // namespace
@@ -65,22 +61,20 @@ btCollisionAlgorithm* BoxOnMeshAlgorithm::CreateFunc::CreateCollisionAlgorithm(
 void BoxOnMeshAlgorithm::TriangleFilter::Prepare(const btCollisionObjectWrapper& convex,
                                                  const btCollisionObjectWrapper& mesh,
                                                  btScalar triangleMargin, const btManifoldResult& result) {
-    const BoxHullShape* box = BoxHullShape::Of(*convex.getCollisionShape());
-    _isBox = box != nullptr && box->getLocalScaling() == btVector3(1, 1, 1);
+    // The hull lies within its box; a triangle within its own grown by its margin.
+    OrientedBox box;
+    const btTransform boxInMesh = mesh.getWorldTransform().inverseTimes(convex.getWorldTransform());
+    _isBox = OrientedBox::OfHull(*convex.getCollisionShape(), boxInMesh, box);
     if (!_isBox) {
         return;
     }
-    // The hull lies within its corners' box grown by its margin; a triangle within its own grown by its.
-    const btTransform boxInMesh = mesh.getWorldTransform().inverseTimes(convex.getWorldTransform());
-    const btScalar margin = box->getMargin();
-    const btVector3 half = (box->CoreHigh - box->CoreLow) * btScalar(0.5);
-    _center = boxInMesh * ((box->CoreHigh + box->CoreLow) * btScalar(0.5));
+    _center = box.Center;
     for (int k = 0; k < 3; ++k) {
-        _axes[k] = boxInMesh.getBasis().getColumn(k);
-        _half[k] = half[k] + margin;
+        _axes[k] = box.Basis.getColumn(k);
+        _half[k] = box.Half[k];
     }
     _reach = m_manifoldPtr->getContactBreakingThreshold() + result.m_closestPointDistanceThreshold +
-             triangleMargin + CLEARANCE_SLACK;
+             triangleMargin + OrientedBox::CLEARANCE_SLACK;
 }
 
 bool BoxOnMeshAlgorithm::TriangleFilter::IsGapAlong(const btVector3& axis, const btVector3* triangle) const {

@@ -8,12 +8,6 @@
 #include "engine/physics/OrientedBox.h"
 
 namespace engine {
-namespace {
-// Beyond the contact distance, what two boxes must clear each other by before the test is skipped: far
-// above the rounding of these sums and the tolerance of Bullet's distance test.
-constexpr btScalar CLEARANCE_SLACK = 0.005f;
-}  // namespace
-
 void BoxPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                         const btCollisionObjectWrapper* body1,
                                         const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
@@ -26,7 +20,8 @@ void BoxPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
         OrientedBox::OfHull(*body1->getCollisionShape(), body1->getWorldTransform(), b) &&
         OrientedBox::AreApart(a, b,
                               manifold->getContactBreakingThreshold() +
-                                  resultOut->m_closestPointDistanceThreshold + CLEARANCE_SLACK)) {
+                                  resultOut->m_closestPointDistanceThreshold +
+                                  OrientedBox::CLEARANCE_SLACK)) {
         resultOut->setPersistentManifold(manifold);
         if (_isOwnManifold) {
             resultOut->refreshContactPoints();

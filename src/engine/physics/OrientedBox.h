@@ -11,6 +11,11 @@ namespace engine {
 // A box turned in the world: its centre, its axes (the columns of `Basis`) and its half sizes. The quick
 // separating-axis tests that spare Bullet's distance tests of car boxes that are clearly apart.
 struct OrientedBox {
+    // Beyond the contact distance, what two shapes must clear each other by before Bullet's test of them is
+    // skipped: far above the rounding of these sums, and of Bullet's distance test, which never finds two
+    // shapes nearer than they are by more than its tolerance.
+    static constexpr btScalar CLEARANCE_SLACK = 0.005f;
+
     btVector3 Center;
     btMatrix3x3 Basis;
     btVector3 Half;

@@ -231,13 +231,12 @@ struct LayerFilterCallback : btOverlapFilterCallback {
 // Whether a separating axis puts `object`, if its shape is a box hull, clear of the box `query` at `pose`
 // by more than any test of Bullet's could mistake.
 bool AreBoxesApart(const btBoxShape& query, const btTransform& pose, const btCollisionObject& object) {
-    constexpr btScalar GAP = 0.005f;
     OrientedBox hull;
     if (!OrientedBox::OfHull(*object.getCollisionShape(), object.getWorldTransform(), hull)) {
         return false;
     }
     const OrientedBox box{pose.getOrigin(), pose.getBasis(), query.getHalfExtentsWithMargin()};
-    return OrientedBox::AreApart(box, hull, GAP);
+    return OrientedBox::AreApart(box, hull, OrientedBox::CLEARANCE_SLACK);
 }
 
 // Colliders penetrating a query shape, each once, into the caller's buffer.
