@@ -365,6 +365,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     object->setUserIndex(KIND_COLLIDER);
     object->setWorldTransform(ColliderPose(c));
     _world->addCollisionObject(object.get(), static_cast<int>(Layers::MaskOf(c.Layer())), ALL_FILTER);
+    ++_layoutVersion;
     c._shape = std::move(shape);
     c._object = std::move(object);
     c._poseVersion = ChainVersion(c.GetGameObject().GetTransform());
@@ -387,6 +388,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         return;
     }
     _world->removeCollisionObject(c._object.get());
+    ++_layoutVersion;
     std::erase(_standalone, &c);
     std::erase(_standaloneBoxes, &c);
     c._object.reset();
@@ -401,6 +403,7 @@ void PhysicsWorld::RefreshCollider(Collider& c) {
     // Re-adding the object drops its broadphase pairs, so the new filter bits apply at once.
     _world->removeCollisionObject(c._object.get());
     _world->addCollisionObject(c._object.get(), static_cast<int>(Layers::MaskOf(c.Layer())), ALL_FILTER);
+    ++_layoutVersion;
 }
 
 void PhysicsWorld::Forget(Collider& c) {
@@ -480,6 +483,7 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody& body) {
     rb.setInterpolationWorldTransform(pose);
     const uint32_t group = body.FilterGroup();
     _world->addRigidBody(&rb, static_cast<int>(group), group != 0 ? ALL_FILTER : 0);
+    ++_layoutVersion;
     rb.activate(true);
     body._poseVersion = ChainVersion(body.GetGameObject().GetTransform());
     body._isInBullet = true;
@@ -487,6 +491,7 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody& body) {
 
 void PhysicsWorld::RemoveBodyFromBullet(Rigidbody& body) {
     _world->removeRigidBody(body._body.get());
+    ++_layoutVersion;
     body._isInBullet = false;
 }
 
@@ -584,6 +589,7 @@ void PhysicsWorld::MirrorTransformsIn() {
         rb.setInterpolationWorldTransform(pose);
         rb.activate(true);
         _world->updateSingleAabb(&rb);
+        ++_layoutVersion;
         body->_poseVersion = version;
     }
     // Static pieces come in runs under one parent (a barrier's pieces): the parent's chain is summed once
@@ -603,6 +609,7 @@ void PhysicsWorld::MirrorTransformsIn() {
         }
         c->_object->setWorldTransform(ColliderPose(*c));
         _world->updateSingleAabb(c->_object.get());
+        ++_layoutVersion;
         c->_poseVersion = version;
     }
 }

@@ -106,6 +106,10 @@ class PhysicsWorld : public SceneSystem {
     static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
     [[nodiscard]] static bool IsTriggerObject(const btCollisionObject* object);
     btDiscreteDynamicsWorld& BulletWorld() { return *_world; }
+    // Internal: counts every change to what is in the world, or to where something that does not move by
+    // itself stands (an object added, removed or refiltered, a static collider or a body moved by its
+    // transform); what was found among the standing objects holds while it is unchanged.
+    const uint64_t& LayoutVersion() const { return _layoutVersion; }
 
   private:
     friend class Collider;
@@ -171,6 +175,7 @@ class PhysicsWorld : public SceneSystem {
     std::vector<PendingEvent> _events;
     bool _isDelivering = false;
     uint64_t _stepCount = 0;
+    uint64_t _layoutVersion = 0;
     // The objects a RaycastPair found; with more than this it casts the two rays the ordinary way.
     static constexpr size_t PAIR_CANDIDATE_CAPACITY = 32;
     std::array<const btCollisionObject*, PAIR_CANDIDATE_CAPACITY> _pairCandidates{};

@@ -265,7 +265,8 @@ void Rigidbody::RebuildVehicle() {
         return;
     }
     if (!_raycaster) {
-        _raycaster = std::make_unique<GroundRaycaster>(_world->BulletWorld(), *_body, _wheelGroundMask);
+        _raycaster = std::make_unique<GroundRaycaster>(_world->BulletWorld(), *_body, _wheelGroundMask,
+                                                       _world->LayoutVersion());
     }
     _raycaster->SetGroundMask(_wheelGroundMask);
     btRaycastVehicle::btVehicleTuning tuning;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -179,6 +180,46 @@ TEST_F(WheelGroundTest, ACarRestsAtOneHeightOnOneTileAFewOrMany) {
     for (size_t i = 1; i < cars.size(); ++i) {
         EXPECT_NEAR(cars[i]->GetTransform().Position().y, resting, 0.01f) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The wheels keep in view what stands near them between steps; what changes in the world reaches them at
+// once all the same.
+class WheelGroundChangeTest : public PhysicsFixture {
+  protected:
+    // Ground of modest triangles: a box sliding on a triangle hundreds of metres across sinks into it.
+    void SetUp() override { CreateGround(20.0f); }
+};
+
+TEST_F(WheelGroundChangeTest, ASlabPutUnderAParkedCarAndTakenAwayIsMetAndLeft) {
+    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
+    StepSeconds(1.0f);
+    ASSERT_NEAR(zrv_test::Wheel(car, 0).GroundPoint().y, 0.0f, 0.01f);
+    engine::GameObject& slab =
+        CreateBox({0.0f, 0.05f, 1.3f}, {3.0f, 0.1f, 0.6f}, 0.0f, engine::Layers::DEFAULT, "Slab");
+    StepSeconds(0.5f);
+    EXPECT_NEAR(zrv_test::Wheel(car, 0).GroundPoint().y, 0.1f, 0.01f) << "put under";
+    slab.GetTransform().SetPosition({10.0f, 0.05f, 1.3f});
+    StepSeconds(0.5f);
+    EXPECT_NEAR(zrv_test::Wheel(car, 0).GroundPoint().y, 0.0f, 0.01f) << "taken away";
+}
+
+TEST_F(WheelGroundChangeTest, APlankSlidingInFromAfarIsMet) {
+    // A loose plank on a ground layer moves by itself, without any change to the world's layout.
+    engine::GameObject& plank =
+        CreateBox({9.0f, 0.15f, 1.3f}, {4.0f, 0.3f, 1.0f}, 20.0f, engine::Layers::DEFAULT, "Plank");
+    engine::GameObject& car = SpawnCar({0.0f, 0.5f, 0.0f});
+    StepSeconds(1.0f);
+    plank.GetComponent<engine::Rigidbody>()->SetVelocity({-12.0f, 0.0f, 0.0f});
+    float highest = 0.0f;
+    for (int i = 0; i < 75; ++i) {
+        StepSeconds(DT);
+        highest = std::max(highest, zrv_test::Wheel(car, 1).GroundPoint().y);
+    }
+    EXPECT_GT(highest, 0.2f) << "the plank's top is at 0.3 m";
 }
 
 }  // namespace
