@@ -13,6 +13,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
@@ -487,7 +488,7 @@ float VehicleAI::AvoidObstacles(float desired) {
     bool isLeftSideBlocked = false;
     bool isRightSideBlocked = false;
     world.RaycastPair(leftSensor, -right, rightSensor, right, _settings.SideInterval, isLeftSideBlocked,
-                      isRightSideBlocked);
+                      isRightSideBlocked, engine::Layers::DEFAULT_QUERY_LAYERS, &_sideProbeNearby);
     const float sideTurn = _settings.Steering * _settings.SideIntervalAvoidingRatio;
     if (isLeftSideBlocked && !isRightSideBlocked) {
         desired += sideTurn;

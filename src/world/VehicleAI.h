@@ -9,6 +9,7 @@
 #include "common/VehicleType.h"
 #include "engine/EngineFwd.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/NearbyObjects.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/reactive/DisposableBag.h"
 #include "engine/reactive/Subscription.h"
@@ -194,6 +195,8 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     std::vector<Node*> _nodes;
     std::vector<Node*> _startingNodes;
     std::array<engine::Collider*, COLLIDING_VEHICLES_CAPACITY> _collidingVehicles{};
+    // What stands near the side probes, kept from one step to the next.
+    engine::NearbyObjects _sideProbeNearby;
     uint32_t _groundLayerMask = 0;
     uint32_t _vehiclesLayerMask = 0;
     std::function<void()> _onBoostFinished;

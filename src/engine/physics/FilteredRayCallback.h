@@ -16,6 +16,9 @@ class FilteredRayCallback : public btCollisionWorld::ClosestRayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
 
+    uint32_t LayerMask() const { return _layerMask; }
+    const btCollisionObject* Ignored() const { return _ignored; }
+
     // Compound child of the closest hit (-1 when not a compound).
     int HitChild = -1;
 

@@ -1,7 +1,6 @@
 #include "engine/physics/GroundRaycaster.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -38,69 +37,17 @@ void GroundRaycaster::GatherGround(const btRaycastVehicle& vehicle) {
     const btVector3 slack(0.01f, 0.01f, 0.01f);
     low -= slack;
     high += slack;
-    const bool isInKeptBox = low.x() >= _keptLow.x() && low.y() >= _keptLow.y() && low.z() >= _keptLow.z() &&
-                             high.x() <= _keptHigh.x() && high.y() <= _keptHigh.y() &&
-                             high.z() <= _keptHigh.z();
-    if (_keptVersion != _layoutVersion || (!_isKept && !_isRefused) || (_isKept && !isInKeptBox)) {
-        Keep(low, high);
-    }
-    if (_isKept) {
-        // The broadphase's own test of each object against the box, as its walk makes it.
-        const btDbvtVolume box = btDbvtVolume::FromMM(low, high);
-        _candidateCount = 0;
-        for (int i = 0; i < _keptCount; ++i) {
-            const btCollisionObject* object = _kept[static_cast<size_t>(i)];
-            const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
-            if (proxy != nullptr && proxy->leaf != nullptr && Intersect(proxy->leaf->volume, box)) {
-                _candidates[static_cast<size_t>(_candidateCount++)] = object;
-            }
-        }
+    const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), _groundMask, &_chassis);
+    size_t count = 0;
+    if (_nearby.Find(_world, _layoutVersion, filter, low, high, _candidates, count)) {
+        _candidateCount = static_cast<int>(count);
         _isGathered = true;
         return;
     }
-    const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), _groundMask, &_chassis);
     BroadphaseGatherer gatherer(filter, _candidates);
     _world.getBroadphase()->aabbTest(low, high, gatherer);
     _candidateCount = static_cast<int>(gatherer.Count);
     _isGathered = !gatherer.IsFull;
-}
-
-void GroundRaycaster::Keep(const btVector3& low, const btVector3& high) {
-    _isKept = false;
-    // Refused for this layout: the bodies and their filters change only with it.
-    _isRefused = MayMovingBodyBeGround();
-    _keptVersion = _layoutVersion;
-    if (_isRefused) {
-        return;
-    }
-    const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), _groundMask, &_chassis);
-    const btVector3 reach(KEPT_REACH, KEPT_REACH, KEPT_REACH);
-    BroadphaseGatherer gatherer(filter, _kept);
-    _world.getBroadphase()->aabbTest(low - reach, high + reach, gatherer);
-    if (gatherer.IsFull) {
-        return;
-    }
-    _keptCount = static_cast<int>(gatherer.Count);
-    for (int i = 0; i < _keptCount; ++i) {
-        if (!_kept[static_cast<size_t>(i)]->isStaticObject()) {
-            return;
-        }
-    }
-    _keptLow = low - reach;
-    _keptHigh = high + reach;
-    _isKept = true;
-}
-
-bool GroundRaycaster::MayMovingBodyBeGround() const {
-    const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), _groundMask, &_chassis);
-    const btAlignedObjectArray<btRigidBody*>& bodies = _world.getNonStaticRigidBodies();
-    for (int i = 0; i < bodies.size(); ++i) {
-        btBroadphaseProxy* proxy = bodies[i]->getBroadphaseHandle();
-        if (proxy != nullptr && filter.needsCollision(proxy)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void* GroundRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {

@@ -32,6 +32,7 @@
 #include "engine/physics/FilteredRayCallback.h"
 #include "engine/physics/GroundRaycaster.h"
 #include "engine/physics/LevelCover.h"
+#include "engine/physics/NearbyObjects.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -963,7 +964,7 @@ bool RayHitsFrame(const BoxFrame& frame, const Vector3& origin, const Vector3& u
 
 void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA, const Vector3& originB,
                                const Vector3& directionB, float maxDistance, bool& isHitA, bool& isHitB,
-                               uint32_t layerMask) {
+                               uint32_t layerMask, NearbyObjects* nearby) {
     isHitA = false;
     isHitB = false;
     const Vector3 unitA = directionA.Normalized();
@@ -987,12 +988,17 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
     }
     const btVector3 slack(0.01f, 0.01f, 0.01f);
     const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), layerMask);
-    BroadphaseGatherer gatherer(filter, _pairCandidates);
-    _world->getBroadphase()->aabbTest(low - slack, high + slack, gatherer);
-    if (gatherer.IsFull) {
-        isHitA = Raycast(originA, directionA, maxDistance, layerMask);
-        isHitB = Raycast(originB, directionB, maxDistance, layerMask);
-        return;
+    size_t found = 0;
+    if (nearby == nullptr ||
+        !nearby->Find(*_world, _layoutVersion, filter, low - slack, high + slack, _pairCandidates, found)) {
+        BroadphaseGatherer gatherer(filter, _pairCandidates);
+        _world->getBroadphase()->aabbTest(low - slack, high + slack, gatherer);
+        if (gatherer.IsFull) {
+            isHitA = Raycast(originA, directionA, maxDistance, layerMask);
+            isHitB = Raycast(originB, directionB, maxDistance, layerMask);
+            return;
+        }
+        found = gatherer.Count;
     }
     bool* const hits[2] = {&isHitA, &isHitB};
     for (int i = 0; i < 2; ++i) {
@@ -1013,7 +1019,7 @@ void PhysicsWorld::RaycastPair(const Vector3& originA, const Vector3& directionA
         // go last, as their test is the dearest.
         bool isSure = false;
         for (int pass = 0; pass < 2 && !callback.hasHit() && !isSure; ++pass) {
-            for (size_t k = 0; k < gatherer.Count && !callback.hasHit() && !isSure; ++k) {
+            for (size_t k = 0; k < found && !callback.hasHit() && !isSure; ++k) {
                 const btCollisionObject* object = _pairCandidates[k];
                 const btCollisionShape* shape = object->getCollisionShape();
                 if (shape->isConvex() != (pass == 1)) {

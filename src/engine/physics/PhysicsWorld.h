@@ -27,6 +27,7 @@ struct btOverlapFilterCallback;
 namespace engine {
 
 class Collider;
+class NearbyObjects;
 class Rigidbody;
 class Scene;
 class WheelCollider;
@@ -83,10 +84,12 @@ class PhysicsWorld : public SceneSystem {
                           float maxDistance, bool& isHitA, bool& isHitB, uint32_t layerMask);
     // Two rays of one length and mask cast together (a car's side probes): one walk of Bullet's broadphase
     // over the box that holds both, then each ray against the objects found. The answers are those of two
-    // Raycast calls: the objects found include every one either ray could meet.
+    // Raycast calls: the objects found include every one either ray could meet. A caller that casts its
+    // pair every step about a box that moves little gives its own `nearby`, which finds the same objects
+    // with a walk only now and then.
     void RaycastPair(const Vector3& originA, const Vector3& directionA, const Vector3& originB,
                      const Vector3& directionB, float maxDistance, bool& isHitA, bool& isHitB,
-                     uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
+                     uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS, NearbyObjects* nearby = nullptr);
     // Colliders penetrating the sphere, each once, into `results`; returns how many (at most its size).
     int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
                       uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);

@@ -1,3 +1,4 @@
+#include "engine/physics/NearbyObjects.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,8 @@ TEST_F(PhysicsQueryTest, RayPairsAnswerAsTwoRays) {
     World().SetGravity(Vector3::Zero());
     Step();
 
+    // Kept for every cast, one for each mask, as a car keeps one for its side probes.
+    engine::NearbyObjects nearby[2];
     auto check = [&](const char* what) {
         int hits = 0;
         int boxHits = 0;
@@ -335,6 +338,12 @@ TEST_F(PhysicsQueryTest, RayPairsAnswerAsTwoRays) {
                     EXPECT_EQ(isLeftHit, World().Raycast(left, -right, 2.5f, mask)) << what << " " << angle;
                     EXPECT_EQ(isRightHit, World().Raycast(rightOrigin, right, 2.5f, mask))
                         << what << " " << angle;
+                    bool isLeftNearHit = false;
+                    bool isRightNearHit = false;
+                    World().RaycastPair(left, -right, rightOrigin, right, 2.5f, isLeftNearHit, isRightNearHit,
+                                        mask, &nearby[mask == VEHICLES ? 1 : 0]);
+                    EXPECT_EQ(isLeftNearHit, isLeftHit) << what << " kept, " << angle;
+                    EXPECT_EQ(isRightNearHit, isRightHit) << what << " kept, " << angle;
                     hits += (isLeftHit ? 1 : 0) + (isRightHit ? 1 : 0);
                     // The forward pair of box probes, likewise against two single ones.
                     World().RaycastBoxesPair(left, rightOrigin, forward, 5.0f, isLeftHit, isRightHit, mask);
@@ -350,6 +359,16 @@ TEST_F(PhysicsQueryTest, RayPairsAnswerAsTwoRays) {
         EXPECT_GT(boxHits, 20) << what;
     };
     check("a few objects");
+    // The turned car moves off by itself, and the wall is moved: neither is where it was kept.
+    engine::GameObject* car = GetScene().FindObject("Box");
+    engine::GameObject* wall = GetScene().FindObject("Wall");
+    ASSERT_TRUE(car != nullptr && wall != nullptr);
+    car->GetComponent<engine::Rigidbody>()->SetVelocity({-2.0f, 0.0f, -3.0f});
+    wall->GetTransform().SetPosition({1.5f, 1.0f, 4.0f});
+    for (int i = 0; i < 20; ++i) {
+        Step();
+    }
+    check("moved");
     // A crowd of small boxes about the probes: more than the pair gathers, so it casts them one by one.
     for (int i = 0; i < 48; ++i) {
         CreateBox({-2.0f + 0.5f * static_cast<float>(i % 8), 1.0f, 0.5f * static_cast<float>(i / 8)},
