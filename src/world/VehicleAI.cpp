@@ -324,9 +324,9 @@ void VehicleAI::TryBecomeVulnerable() {
     const engine::Quaternion orientation = _bodyCollider != nullptr
                                                ? _bodyCollider->GetGameObject().GetTransform().Rotation()
                                                : transform.Rotation();
-    const int found =
-        World().OverlapBox((low + high) * 0.5f, (high - low) * 0.5f, orientation,
-                           std::span<engine::Collider*>(_collidingVehicles), _vehiclesLayerMask);
+    const int found = World().OverlapBox((low + high) * 0.5f, (high - low) * 0.5f, orientation,
+                                         std::span<engine::Collider*>(_collidingVehicles), _vehiclesLayerMask,
+                                         &_spawnBoxNearby);
     // Only other vehicles count: a second collider of this body would otherwise keep it waiting for ever.
     const bool isBlocked =
         std::any_of(_collidingVehicles.begin(), _collidingVehicles.begin() + found,

@@ -195,8 +195,10 @@ class VehicleAI : public engine::Component, public IVehicleAI {
     std::vector<Node*> _nodes;
     std::vector<Node*> _startingNodes;
     std::array<engine::Collider*, COLLIDING_VEHICLES_CAPACITY> _collidingVehicles{};
-    // What stands near the side probes, kept from one step to the next.
+    // What stands near the side probes, and near the spawn box while waiting for it to clear, kept from one
+    // step to the next.
     engine::NearbyObjects _sideProbeNearby;
+    engine::NearbyObjects _spawnBoxNearby;
     uint32_t _groundLayerMask = 0;
     uint32_t _vehiclesLayerMask = 0;
     std::function<void()> _onBoostFinished;

@@ -260,24 +260,30 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int /*partA*/,
                              int indexA, const btCollisionObjectWrapper* b, int /*partB*/,
                              int indexB) override {
-        if (point.getDistance() >= 0.0f) {
-            return 0;
+        Take(point.getDistance(), *a, indexA, *b, indexB);
+        return 0;
+    }
+
+    // A point `distance` apart between part `indexA` of `a` and part `indexB` of `b`, one of them the query.
+    void Take(btScalar distance, const btCollisionObjectWrapper& a, int indexA,
+              const btCollisionObjectWrapper& b, int indexB) {
+        if (distance >= 0.0f) {
+            return;
         }
-        const bool queryIsA = a->getCollisionObject() == &Query;
+        const bool queryIsA = a.getCollisionObject() == &Query;
         Collider* c =
-            PhysicsWorld::ColliderOf((queryIsA ? b : a)->getCollisionObject(), queryIsA ? indexB : indexA);
+            PhysicsWorld::ColliderOf((queryIsA ? b : a).getCollisionObject(), queryIsA ? indexB : indexA);
         if (c == nullptr || (Layers::MaskOf(c->Layer()) & LayerMask) == 0) {
-            return 0;
+            return;
         }
         for (int i = 0; i < Count; ++i) {
             if (Results[static_cast<size_t>(i)] == c) {
-                return 0;
+                return;
             }
         }
         if (static_cast<size_t>(Count) < Results.size()) {
             Results[static_cast<size_t>(Count++)] = c;
         }
-        return 0;
     }
 
     std::span<Collider*> Results;
@@ -287,6 +293,62 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btBoxShape* QueryBox = nullptr;
     int Count = 0;
 };
+
+// What Bullet's contact test hands its callback of one pair: each point, with each side's part index
+// travelling with that side.
+class OverlapPairResult : public btManifoldResult {
+  public:
+    OverlapPairResult(const btCollisionObjectWrapper* query, const btCollisionObjectWrapper* other,
+                      OverlapCallback& callback)
+        : btManifoldResult(query, other), _callback(callback) {}
+
+    void addContactPoint(const btVector3& /*normalOnB*/, const btVector3& /*pointOnB*/,
+                         btScalar depth) override {
+        _callback.Take(depth, *m_body0Wrap, m_index0, *m_body1Wrap, m_index1);
+    }
+
+  private:
+    OverlapCallback& _callback;
+};
+
+// Bullet's contact test of `query` (an object outside the world), with the objects `nearby` finds in its
+// bounds in place of those of a walk of the broadphase: the same objects, each through the callback's
+// filter and then the contact test's own algorithm. False, having tested nothing, when `nearby` cannot
+// give them.
+bool ContactTestNearby(btDiscreteDynamicsWorld& world, uint64_t layoutVersion, btCollisionObject& query,
+                       OverlapCallback& callback, NearbyObjects& nearby,
+                       std::span<const btCollisionObject*> candidates) {
+    btVector3 low;
+    btVector3 high;
+    query.getCollisionShape()->getAabb(query.getWorldTransform(), low, high);
+    const FilteredRayCallback filter(btVector3(0, 0, 0), btVector3(0, 0, 0), callback.LayerMask);
+    size_t count = 0;
+    if (!nearby.Find(world, layoutVersion, filter, low, high, candidates, count)) {
+        return false;
+    }
+    btDispatcher& dispatcher = *world.getDispatcher();
+    for (size_t i = 0; i < count; ++i) {
+        auto* object = const_cast<btCollisionObject*>(candidates[i]);
+        if (!callback.needsCollision(object->getBroadphaseHandle())) {
+            continue;
+        }
+        const btCollisionObjectWrapper queryWrap(nullptr, query.getCollisionShape(), &query,
+                                                 query.getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper otherWrap(nullptr, object->getCollisionShape(), object,
+                                                 object->getWorldTransform(), -1, -1);
+        btCollisionAlgorithm* algorithm =
+            dispatcher.findAlgorithm(&queryWrap, &otherWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (algorithm == nullptr) {
+            continue;
+        }
+        OverlapPairResult result(&queryWrap, &otherWrap, callback);
+        result.m_closestPointDistanceThreshold = callback.m_closestDistanceThreshold;
+        algorithm->processCollision(&queryWrap, &otherWrap, world.getDispatchInfo(), &result);
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -1155,7 +1217,7 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::span<C
 }
 
 int PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
-                             std::span<Collider*> results, uint32_t layerMask) {
+                             std::span<Collider*> results, uint32_t layerMask, NearbyObjects* nearby) {
     const Vector3 h{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
     if (results.empty() || !(h.x > 0.0f && h.y > 0.0f && h.z > 0.0f)) {
         return 0;
@@ -1168,7 +1230,10 @@ int PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, 
     query.setWorldTransform(ToBt(center, orientation.Normalized()));
     OverlapCallback callback(results, layerMask, query);
     callback.QueryBox = &box;
-    _world->contactTest(&query, callback);
+    if (nearby == nullptr ||
+        !ContactTestNearby(*_world, _layoutVersion, query, callback, *nearby, _pairCandidates)) {
+        _world->contactTest(&query, callback);
+    }
     return callback.Count;
 }
 

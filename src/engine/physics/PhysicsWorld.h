@@ -93,9 +93,11 @@ class PhysicsWorld : public SceneSystem {
     // Colliders penetrating the sphere, each once, into `results`; returns how many (at most its size).
     int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
                       uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
-    // Colliders penetrating the box (centre, half extents, rotation), as OverlapSphere.
+    // Colliders penetrating the box (centre, half extents, rotation), as OverlapSphere. A caller that asks
+    // every frame about a box that moves little gives its own `nearby`, as for RaycastPair.
     int OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
-                   std::span<Collider*> results, uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS);
+                   std::span<Collider*> results, uint32_t layerMask = Layers::DEFAULT_QUERY_LAYERS,
+                   NearbyObjects* nearby = nullptr);
 
     Vector3 Gravity() const;
     void SetGravity(const Vector3& gravity);
@@ -179,7 +181,8 @@ class PhysicsWorld : public SceneSystem {
     bool _isDelivering = false;
     uint64_t _stepCount = 0;
     uint64_t _layoutVersion = 0;
-    // The objects a RaycastPair found; with more than this it casts the two rays the ordinary way.
+    // The objects a RaycastPair found (or an OverlapBox through a NearbyObjects); with more than this it
+    // casts the two rays the ordinary way.
     static constexpr size_t PAIR_CANDIDATE_CAPACITY = 32;
     std::array<const btCollisionObject*, PAIR_CANDIDATE_CAPACITY> _pairCandidates{};
 };

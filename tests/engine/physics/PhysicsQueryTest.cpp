@@ -157,6 +157,9 @@ TEST_F(PhysicsQueryTest, BoxOverlapAgreesWithBulletsContactTest) {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::array<Collider*, 4> buffer{};
+    // Kept for every query, as a car keeps one for its spawn box; the boxes jump about, so it walks anew
+    // now and then.
+    engine::NearbyObjects nearby;
     int found = 0;
     for (int i = 0; i < 2000; ++i) {
         car.GetTransform().SetRotation(Quaternion::Euler(20.0f * unit(random), 360.0f * unit(random), 0.0f));
@@ -172,6 +175,7 @@ TEST_F(PhysicsQueryTest, BoxOverlapAgreesWithBulletsContactTest) {
         Penetrations bullet;
         World().BulletWorld().contactTest(&query, bullet);
         ASSERT_EQ(count, bullet.Count > 0 ? 1 : 0) << i;
+        ASSERT_EQ(World().OverlapBox(centre, half, turn, buffer, VEHICLES, &nearby), count) << i;
         found += count;
     }
     EXPECT_GT(found, 400);
@@ -206,6 +210,14 @@ TEST_F(PhysicsQueryTest, CompoundBodyReportsEachColliderOnItsOwnLayer) {
     ASSERT_EQ(World().OverlapSphere({0.0f, 0.0f, 3.0f}, 0.2f, buffer), 1);
     EXPECT_EQ(buffer[0], &noseCollider);
     EXPECT_EQ(World().OverlapSphere({0.0f, 0.0f, 3.0f}, 0.2f, buffer, Layers::MaskOf(Layers::DEFAULT)), 0);
+    engine::NearbyObjects nearby;
+    for (engine::NearbyObjects* kept : {static_cast<engine::NearbyObjects*>(nullptr), &nearby, &nearby}) {
+        buffer = {};
+        ASSERT_EQ(World().OverlapBox({0.0f, 0.0f, 3.0f}, {0.2f, 0.2f, 0.2f}, Quaternion::Identity(), buffer,
+                                     Layers::ALL_LAYERS, kept),
+                  1);
+        EXPECT_EQ(buffer[0], &noseCollider);
+    }
     RaycastHit hit;
     ASSERT_TRUE(World().Raycast({0.0f, 5.0f, 3.0f}, Vector3::Down(), hit, 10.0f));
     EXPECT_EQ(hit.HitCollider, &noseCollider);
