@@ -9,14 +9,22 @@ constexpr btScalar MIN_AXIS_LENGTH = 1e-3f;
 }  // namespace
 
 bool OrientedBox::OfHull(const btCollisionShape& shape, const btTransform& pose, OrientedBox& box) {
+    if (!CoreOfHull(shape, pose, box)) {
+        return false;
+    }
+    const btScalar margin = shape.getMargin();
+    box.Half += btVector3(margin, margin, margin);
+    return true;
+}
+
+bool OrientedBox::CoreOfHull(const btCollisionShape& shape, const btTransform& pose, OrientedBox& box) {
     const BoxHullShape* hull = BoxHullShape::Of(shape);
     if (hull == nullptr || hull->getLocalScaling() != btVector3(1, 1, 1)) {
         return false;
     }
-    const btScalar margin = hull->getMargin();
     box.Center = pose * ((hull->CoreHigh + hull->CoreLow) * btScalar(0.5));
     box.Basis = pose.getBasis();
-    box.Half = (hull->CoreHigh - hull->CoreLow) * btScalar(0.5) + btVector3(margin, margin, margin);
+    box.Half = (hull->CoreHigh - hull->CoreLow) * btScalar(0.5);
     return true;
 }
 

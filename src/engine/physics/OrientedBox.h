@@ -23,7 +23,11 @@ struct OrientedBox {
     // The box that holds a box hull's rounded shape (its corners' box grown by its margin) where `pose`
     // puts it, if `shape` is such a hull at unit scaling.
     static bool OfHull(const btCollisionShape& shape, const btTransform& pose, OrientedBox& box);
-    // Whether one of the fifteen axes of two boxes puts them more than `gap` apart.
+    // The box of a box hull's corners alone, without the margin: what Bullet's distance tests take for
+    // the hull's core.
+    static bool CoreOfHull(const btCollisionShape& shape, const btTransform& pose, OrientedBox& box);
+    // Whether one of the fifteen axes of two boxes puts them more than `gap` apart (a negative gap: overlaps
+    // them by less than its size).
     static bool AreApart(const OrientedBox& a, const OrientedBox& b, btScalar gap);
 };
 

@@ -229,15 +229,27 @@ struct LayerFilterCallback : btOverlapFilterCallback {
     }
 };
 
-// Whether a separating axis puts `object`, if its shape is a box hull, clear of the box `query` at `pose`
-// by more than any test of Bullet's could mistake.
-bool AreBoxesApart(const btBoxShape& query, const btTransform& pose, const btCollisionObject& object) {
+enum class BoxOverlap { Apart, Penetrating, Unsure };
+
+// How `object`, if its shape is a box hull, lies against the box `query` at `pose`, where the separating
+// axes tell it beyond any mistake of Bullet's tests: clear of it, or with their cores (the shapes without
+// their rounding margins) overlapping along every axis, so that they intersect and Bullet's test finds
+// them penetrating.
+BoxOverlap JudgeBoxes(const btBoxShape& query, const btTransform& pose, const btCollisionObject& object) {
+    const btCollisionShape& shape = *object.getCollisionShape();
     OrientedBox hull;
-    if (!OrientedBox::OfHull(*object.getCollisionShape(), object.getWorldTransform(), hull)) {
-        return false;
+    if (!OrientedBox::OfHull(shape, object.getWorldTransform(), hull)) {
+        return BoxOverlap::Unsure;
     }
     const OrientedBox box{pose.getOrigin(), pose.getBasis(), query.getHalfExtentsWithMargin()};
-    return OrientedBox::AreApart(box, hull, OrientedBox::CLEARANCE_SLACK);
+    if (OrientedBox::AreApart(box, hull, OrientedBox::CLEARANCE_SLACK)) {
+        return BoxOverlap::Apart;
+    }
+    OrientedBox hullCore;
+    OrientedBox::CoreOfHull(shape, object.getWorldTransform(), hullCore);
+    const OrientedBox core{pose.getOrigin(), pose.getBasis(), query.getHalfExtentsWithoutMargin()};
+    return OrientedBox::AreApart(core, hullCore, -OrientedBox::CLEARANCE_SLACK) ? BoxOverlap::Unsure
+                                                                                : BoxOverlap::Penetrating;
 }
 
 // Colliders penetrating a query shape, each once, into the caller's buffer.
@@ -253,8 +265,21 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         if (PhysicsWorld::IsTriggerObject(object) || !ContactResultCallback::needsCollision(proxy)) {
             return false;
         }
-        // Only penetration counts, so a box the query box clears needs no test of Bullet's.
-        return QueryBox == nullptr || !AreBoxesApart(*QueryBox, Query.getWorldTransform(), *object);
+        // Only penetration counts, so a box the query box clears, or one it surely penetrates, needs no test
+        // of Bullet's (the dearest of them, the depth of a deep overlap, would only say what is known).
+        if (QueryBox == nullptr) {
+            return true;
+        }
+        switch (JudgeBoxes(*QueryBox, Query.getWorldTransform(), *object)) {
+            case BoxOverlap::Apart:
+                return false;
+            case BoxOverlap::Penetrating:
+                Take(*object, -1);
+                return false;
+            case BoxOverlap::Unsure:
+                break;
+        }
+        return true;
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int /*partA*/,
@@ -266,13 +291,17 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
     // A point `distance` apart between part `indexA` of `a` and part `indexB` of `b`, one of them the query.
     void Take(btScalar distance, const btCollisionObjectWrapper& a, int indexA,
-              const btCollisionObjectWrapper& b, int indexB) {
+              const btCollisionObjectWrapper& b, int indexB) const {
         if (distance >= 0.0f) {
             return;
         }
         const bool queryIsA = a.getCollisionObject() == &Query;
-        Collider* c =
-            PhysicsWorld::ColliderOf((queryIsA ? b : a).getCollisionObject(), queryIsA ? indexB : indexA);
+        Take(*(queryIsA ? b : a).getCollisionObject(), queryIsA ? indexB : indexA);
+    }
+
+    // Part `index` of `object` penetrates the query.
+    void Take(const btCollisionObject& object, int index) const {
+        Collider* c = PhysicsWorld::ColliderOf(&object, index);
         if (c == nullptr || (Layers::MaskOf(c->Layer()) & LayerMask) == 0) {
             return;
         }
@@ -291,7 +320,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject& Query;
     // The query's shape when it is a box.
     const btBoxShape* QueryBox = nullptr;
-    int Count = 0;
+    // Taken from the filter too, which Bullet's interface has const.
+    mutable int Count = 0;
 };
 
 // What Bullet's contact test hands its callback of one pair: each point, with each side's part index
