@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/physics/MeshFootprint.h"
+
 namespace engine {
 namespace {
 
@@ -255,6 +257,13 @@ void LevelCover::RayTestObject(const btCollisionObject& object, const btVector3&
     if (const LevelCover* cover = Of(*shape)) {
         cover->RayTest(object, from, to, callback);
         return;
+    }
+    if (const MeshFootprint* footprint = MeshFootprint::Of(*shape)) {
+        // In the mesh's space, as the collision world puts the ray there.
+        const btTransform worldToObject = object.getWorldTransform().inverse();
+        if (!footprint->MayMeet(worldToObject * from, worldToObject * to)) {
+            return;
+        }
     }
     const btTransform fromPose(btQuaternion::getIdentity(), from);
     const btTransform toPose(btQuaternion::getIdentity(), to);

@@ -40,7 +40,7 @@ class LevelCover {
     void RayTest(const btCollisionObject& object, const btVector3& from, const btVector3& to,
                  btCollisionWorld::RayResultCallback& callback) const;
     // The ray against one object as `btCollisionWorld::rayTestSingle` tests it: through the object's cover
-    // when its shape has one.
+    // when its shape has one, and not at all when the shape's footprint shows the ray clear of it.
     static void RayTestObject(const btCollisionObject& object, const btVector3& from, const btVector3& to,
                               btCollisionWorld::RayResultCallback& callback);
 

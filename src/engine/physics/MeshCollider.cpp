@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/LevelCover.h"
+#include "engine/physics/MeshFootprint.h"
 
 namespace engine {
 namespace {
@@ -49,11 +50,15 @@ class TriangleMeshShape : private MeshStorage, public btBvhTriangleMeshShape {
         if (_cover) {
             setUserPointer(_cover.get());
             setUserIndex(LevelCover::SHAPE_TAG);
+        } else if ((_footprint = MeshFootprint::Build(Vertices, Indices))) {
+            setUserPointer(_footprint.get());
+            setUserIndex(MeshFootprint::SHAPE_TAG);
         }
     }
 
   private:
     std::unique_ptr<LevelCover> _cover;
+    std::unique_ptr<MeshFootprint> _footprint;
 };
 
 bool IsValidMesh(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {
