@@ -1,6 +1,7 @@
 #include "engine/physics/MeshFootprint.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <LinearMath/btScalar.h>
 #include <LinearMath/btVector3.h>
 
 #include <algorithm>
@@ -75,6 +76,18 @@ std::unique_ptr<MeshFootprint> MeshFootprint::Build(std::span<const float> verti
         }
         footprint->_shadows.push_back(shadow);
     }
+    for (size_t first = 0; first < triangles; first += GROUP_SIZE) {
+        Group group{BT_LARGE_FLOAT,  -BT_LARGE_FLOAT, BT_LARGE_FLOAT,
+                    -BT_LARGE_FLOAT, first,           std::min(first + GROUP_SIZE, triangles)};
+        for (size_t t = group.First; t < group.End; ++t) {
+            const Shadow& shadow = footprint->_shadows[t];
+            group.MinX = std::min(group.MinX, shadow.MinX);
+            group.MaxX = std::max(group.MaxX, shadow.MaxX);
+            group.MinZ = std::min(group.MinZ, shadow.MinZ);
+            group.MaxZ = std::max(group.MaxZ, shadow.MaxZ);
+        }
+        footprint->_groups.push_back(group);
+    }
     return footprint;
 }
 
@@ -92,7 +105,24 @@ bool MeshFootprint::MayMeet(const btVector3& from, const btVector3& to) const {
     const float highX = std::max(ax, bx);
     const float lowZ = std::min(az, bz);
     const float highZ = std::max(az, bz);
-    for (const Shadow& s : _shadows) {
+    for (const Group& group : _groups) {
+        if (highX < group.MinX || lowX > group.MaxX || highZ < group.MinZ || lowZ > group.MaxZ) {
+            continue;
+        }
+        if (MayMeetAny(group, ax, az, bx, bz)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MeshFootprint::MayMeetAny(const Group& group, float ax, float az, float bx, float bz) const {
+    const float lowX = std::min(ax, bx);
+    const float highX = std::max(ax, bx);
+    const float lowZ = std::min(az, bz);
+    const float highZ = std::max(az, bz);
+    for (size_t t = group.First; t < group.End; ++t) {
+        const Shadow& s = _shadows[t];
         if (highX < s.MinX || lowX > s.MaxX || highZ < s.MinZ || lowZ > s.MaxZ) {
             continue;
         }

@@ -43,9 +43,22 @@ class MeshFootprint {
         std::array<float, 12> Sides;
     };
 
+    // The bounds of a run of consecutive shadows (a box's twelve triangles come together), tested first.
+    struct Group {
+        float MinX;
+        float MaxX;
+        float MinZ;
+        float MaxZ;
+        size_t First;
+        size_t End;
+    };
+    static constexpr size_t GROUP_SIZE = 12;
+
     MeshFootprint() = default;
+    [[nodiscard]] bool MayMeetAny(const Group& group, float ax, float az, float bx, float bz) const;
 
     std::vector<Shadow> _shadows;
+    std::vector<Group> _groups;
 };
 
 }  // namespace engine
