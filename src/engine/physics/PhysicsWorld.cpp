@@ -16,6 +16,7 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -229,6 +230,14 @@ struct LayerFilterCallback : btOverlapFilterCallback {
     }
 };
 
+// Layout versions are drawn from one count for every world in the process, so that what was kept for one
+// world never passes for another's.
+std::atomic<uint64_t> g_layoutClock{0};
+
+uint64_t NextLayoutVersion() {
+    return g_layoutClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 enum class BoxOverlap { Apart, Penetrating, Unsure };
 
 // How `object`, if its shape is a box hull, lies against the box `query` at `pose`, where the separating
@@ -393,6 +402,7 @@ PhysicsWorld::PhysicsWorld()
       _ghostPairCallback(std::make_unique<btGhostPairCallback>()),
       _filterCallback(std::make_unique<LayerFilterCallback>()) {
     _world->setGravity(btVector3(0, GRAVITY, 0));
+    _layoutVersion = NextLayoutVersion();
     PresizePairCache(*_pairCache, *_dispatcher, PAIR_CAPACITY);
     PresizeBroadphaseStacks(static_cast<btDbvtBroadphase&>(*_broadphase));
     PresizeIslands(*_world, ISLAND_BOX_STAND_INS);
@@ -458,7 +468,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     object->setUserIndex(KIND_COLLIDER);
     object->setWorldTransform(ColliderPose(c));
     _world->addCollisionObject(object.get(), static_cast<int>(Layers::MaskOf(c.Layer())), ALL_FILTER);
-    ++_layoutVersion;
+    _layoutVersion = NextLayoutVersion();
     c._shape = std::move(shape);
     c._object = std::move(object);
     c._poseVersion = ChainVersion(c.GetGameObject().GetTransform());
@@ -481,7 +491,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         return;
     }
     _world->removeCollisionObject(c._object.get());
-    ++_layoutVersion;
+    _layoutVersion = NextLayoutVersion();
     std::erase(_standalone, &c);
     std::erase(_standaloneBoxes, &c);
     c._object.reset();
@@ -496,7 +506,7 @@ void PhysicsWorld::RefreshCollider(Collider& c) {
     // Re-adding the object drops its broadphase pairs, so the new filter bits apply at once.
     _world->removeCollisionObject(c._object.get());
     _world->addCollisionObject(c._object.get(), static_cast<int>(Layers::MaskOf(c.Layer())), ALL_FILTER);
-    ++_layoutVersion;
+    _layoutVersion = NextLayoutVersion();
 }
 
 void PhysicsWorld::Forget(Collider& c) {
@@ -576,7 +586,7 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody& body) {
     rb.setInterpolationWorldTransform(pose);
     const uint32_t group = body.FilterGroup();
     _world->addRigidBody(&rb, static_cast<int>(group), group != 0 ? ALL_FILTER : 0);
-    ++_layoutVersion;
+    _layoutVersion = NextLayoutVersion();
     rb.activate(true);
     body._poseVersion = ChainVersion(body.GetGameObject().GetTransform());
     body._isInBullet = true;
@@ -584,7 +594,7 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody& body) {
 
 void PhysicsWorld::RemoveBodyFromBullet(Rigidbody& body) {
     _world->removeRigidBody(body._body.get());
-    ++_layoutVersion;
+    _layoutVersion = NextLayoutVersion();
     body._isInBullet = false;
 }
 
@@ -682,7 +692,7 @@ void PhysicsWorld::MirrorTransformsIn() {
         rb.setInterpolationWorldTransform(pose);
         rb.activate(true);
         _world->updateSingleAabb(&rb);
-        ++_layoutVersion;
+        _layoutVersion = NextLayoutVersion();
         body->_poseVersion = version;
     }
     // Static pieces come in runs under one parent (a barrier's pieces): the parent's chain is summed once
@@ -702,7 +712,7 @@ void PhysicsWorld::MirrorTransformsIn() {
         }
         c->_object->setWorldTransform(ColliderPose(*c));
         _world->updateSingleAabb(c->_object.get());
-        ++_layoutVersion;
+        _layoutVersion = NextLayoutVersion();
         c->_poseVersion = version;
     }
 }

@@ -111,9 +111,10 @@ class PhysicsWorld : public SceneSystem {
     static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
     [[nodiscard]] static bool IsTriggerObject(const btCollisionObject* object);
     btDiscreteDynamicsWorld& BulletWorld() { return *_world; }
-    // Internal: counts every change to what is in the world, or to where something that does not move by
-    // itself stands (an object added, removed or refiltered, a static collider or a body moved by its
-    // transform); what was found among the standing objects holds while it is unchanged.
+    // Internal: changes with every change to what is in the world, or to where something that does not
+    // move by itself stands (an object added, removed or refiltered, a static collider or a body moved by
+    // its transform), never to a value another world has had; what was found among the standing objects
+    // holds while it is unchanged.
     const uint64_t& LayoutVersion() const { return _layoutVersion; }
 
   private:

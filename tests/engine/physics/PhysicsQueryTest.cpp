@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -424,6 +425,37 @@ TEST_F(PhysicsQueryTest, SideProbesFromACarsOwnFlankAnswerAsSingleRays) {
         // The car alongside is seen.
         EXPECT_GT(hits, 0) << heading;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A world built like another, the same number of changes to its layout, is still another world: what one
+// kept is not taken for the other's.
+TEST_F(PhysicsQueryTest, WhatWasKeptInOneWorldIsNotTakenForAnother) {
+    struct OtherWorld : zrv_test::PhysicsFixture {
+        void TestBody() override {}
+    };
+    auto other = std::make_unique<OtherWorld>();
+    CreateGround();
+    CreateBox({3.0f, 1.0f, 0.0f}, {0.6f, 1.2f, 8.0f}, 0.0f, Layers::DEFAULT, "Wall");
+    Step();
+    other->CreateGround();
+    other->CreateBox({300.0f, 1.0f, 0.0f}, {0.6f, 1.2f, 8.0f}, 0.0f, Layers::DEFAULT, "FarWall");
+    other->Step();
+    engine::NearbyObjects nearby;
+    const Vector3 left{-1.0f, 1.0f, 0.0f};
+    const Vector3 right{1.0f, 1.0f, 0.0f};
+    bool isLeftHit = false;
+    bool isRightHit = false;
+    World().RaycastPair(left, Vector3::Left(), right, Vector3::Right(), 2.5f, isLeftHit, isRightHit,
+                        Layers::DEFAULT_QUERY_LAYERS, &nearby);
+    EXPECT_TRUE(isRightHit) << "the wall";
+    other->World().RaycastPair(left, Vector3::Left(), right, Vector3::Right(), 2.5f, isLeftHit, isRightHit,
+                               Layers::DEFAULT_QUERY_LAYERS, &nearby);
+    EXPECT_FALSE(isRightHit) << "no wall there";
+    other.reset();
 }
 
 }  // namespace

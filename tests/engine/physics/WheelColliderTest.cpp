@@ -190,7 +190,7 @@ namespace {
 // once all the same.
 class WheelGroundChangeTest : public PhysicsFixture {
   protected:
-    // Ground of modest triangles: a box sliding on a triangle hundreds of metres across sinks into it.
+    // Ground of modest tiles: a thin box sliding over the default ground's 50 m tiles sinks into them.
     void SetUp() override { CreateGround(20.0f); }
 };
 
