@@ -25,7 +25,7 @@ class GroundRaycaster : public btVehicleRaycaster {
   public:
     static constexpr int CANDIDATE_CAPACITY = 16;
 
-    // `layoutVersion` is the world's count of changes to its layout (PhysicsWorld::LayoutVersion).
+    // `layoutVersion` is the world's layout version (PhysicsWorld::LayoutVersion).
     GroundRaycaster(btDiscreteDynamicsWorld& world, const btCollisionObject& chassis, uint32_t groundMask,
                     const uint64_t& layoutVersion)
         : _world(world), _chassis(chassis), _groundMask(groundMask), _layoutVersion(layoutVersion) {}

@@ -136,8 +136,7 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
         return false;
     }
 
-    // A triangle test takes points a little outside the triangle (a ten-thousandth of its size), and
-    // the hit point carries the rounding of the coordinates: every triangle that can take a hit is kept.
+    // Every triangle that can take a hit is kept, within the slack of Bullet's triangle test.
     float largest = 0.0f;
     float reach = std::max({std::fabs(_minX), std::fabs(_maxX), std::fabs(_minZ), std::fabs(_maxZ)});
     std::vector<std::array<float, 4>> bounds(triangles);
@@ -153,7 +152,7 @@ bool LevelCover::Index(btBvhTriangleMeshShape& shape) {
         }
         largest = std::max({largest, b[1] - b[0], b[3] - b[2]});
     }
-    const float slack = 1e-3f * largest + 1e-5f * reach + 1e-5f;
+    const float slack = TriangleTestSlack(largest, reach);
     _slack = slack;
     std::vector<Candidate> byTriangle(triangles, Candidate{0, 0, 0, 0, -1, {}});
     _leafBounds.resize(static_cast<size_t>(nodeCount));

@@ -46,6 +46,13 @@ class LevelCover {
 
     float Height() const { return _height; }
 
+    // How far from a triangle a hit of Bullet's ray test on it may lie, with room for the rounding of the
+    // coordinates: the test takes points a little outside the triangle (a ten-thousandth of its size).
+    // `largest` is the largest extent of a triangle of the mesh, `reach` the largest coordinate.
+    static float TriangleTestSlack(float largest, float reach) {
+        return 1e-3f * largest + 1e-5f * reach + 1e-5f;
+    }
+
   private:
     struct Candidate {
         // The triangle's bounds from above, widened by what the triangle test tolerates.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/LevelCover.h"
+
 namespace engine {
 
 std::unique_ptr<MeshFootprint> MeshFootprint::Build(std::span<const float> vertices,
@@ -21,8 +23,7 @@ std::unique_ptr<MeshFootprint> MeshFootprint::Build(std::span<const float> verti
             return nullptr;
         }
     }
-    // A triangle test takes points a little outside the triangle (a ten-thousandth of its size), and the
-    // hit carries the rounding of the coordinates: what either can reach is kept in.
+    // Every point a triangle's hits may reach is kept in.
     float largest = 0.0f;
     float reach = 0.0f;
     for (size_t t = 0; t < triangles; ++t) {
@@ -36,7 +37,7 @@ std::unique_ptr<MeshFootprint> MeshFootprint::Build(std::span<const float> verti
                 {reach, std::fabs(vertices[p]), std::fabs(vertices[p + 1]), std::fabs(vertices[p + 2])});
         }
     }
-    const float slack = 1e-3f * largest + 1e-5f * reach + 1e-5f;
+    const float slack = LevelCover::TriangleTestSlack(largest, reach);
     std::unique_ptr<MeshFootprint> footprint(new MeshFootprint());
     footprint->_shadows.reserve(triangles);
     for (size_t t = 0; t < triangles; ++t) {
@@ -105,43 +106,35 @@ bool MeshFootprint::MayMeet(const btVector3& from, const btVector3& to) const {
     const float highX = std::max(ax, bx);
     const float lowZ = std::min(az, bz);
     const float highZ = std::max(az, bz);
+    auto isOutside = [&](float minX, float maxX, float minZ, float maxZ) {
+        return highX < minX || lowX > maxX || highZ < minZ || lowZ > maxZ;
+    };
     for (const Group& group : _groups) {
-        if (highX < group.MinX || lowX > group.MaxX || highZ < group.MinZ || lowZ > group.MaxZ) {
+        if (isOutside(group.MinX, group.MaxX, group.MinZ, group.MaxZ)) {
             continue;
         }
-        if (MayMeetAny(group, ax, az, bx, bz)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool MeshFootprint::MayMeetAny(const Group& group, float ax, float az, float bx, float bz) const {
-    const float lowX = std::min(ax, bx);
-    const float highX = std::max(ax, bx);
-    const float lowZ = std::min(az, bz);
-    const float highZ = std::max(az, bz);
-    for (size_t t = group.First; t < group.End; ++t) {
-        const Shadow& s = _shadows[t];
-        if (highX < s.MinX || lowX > s.MaxX || highZ < s.MinZ || lowZ > s.MaxZ) {
-            continue;
-        }
-        // The sides' normals: the shadow lies within its span along each; a segment wholly beyond it
-        // cannot meet the triangle. (The segment's own normal is left out: the sides alone may only keep a
-        // ray in that could be kept out.)
-        bool isClear = false;
-        for (size_t k = 0; k < 12 && !isClear; k += 4) {
-            const float nx = s.Sides[k];
-            const float nz = s.Sides[k + 1];
-            if (nx == 0.0f && nz == 0.0f) {
+        for (size_t t = group.First; t < group.End; ++t) {
+            const Shadow& s = _shadows[t];
+            if (isOutside(s.MinX, s.MaxX, s.MinZ, s.MaxZ)) {
                 continue;
             }
-            const float a = nx * ax + nz * az;
-            const float b = nx * bx + nz * bz;
-            isClear = std::max(a, b) < s.Sides[k + 2] || std::min(a, b) > s.Sides[k + 3];
-        }
-        if (!isClear) {
-            return true;
+            // The sides' normals: the shadow lies within its span along each; a segment wholly beyond it
+            // cannot meet the triangle. (The segment's own normal is left out: the sides alone may only keep
+            // a ray in that could be kept out.)
+            bool isClear = false;
+            for (size_t k = 0; k < 12 && !isClear; k += 4) {
+                const float nx = s.Sides[k];
+                const float nz = s.Sides[k + 1];
+                if (nx == 0.0f && nz == 0.0f) {
+                    continue;
+                }
+                const float a = nx * ax + nz * az;
+                const float b = nx * bx + nz * bz;
+                isClear = std::max(a, b) < s.Sides[k + 2] || std::min(a, b) > s.Sides[k + 3];
+            }
+            if (!isClear) {
+                return true;
+            }
         }
     }
     return false;

@@ -55,7 +55,6 @@ class MeshFootprint {
     static constexpr size_t GROUP_SIZE = 12;
 
     MeshFootprint() = default;
-    [[nodiscard]] bool MayMeetAny(const Group& group, float ax, float az, float bx, float bz) const;
 
     std::vector<Shadow> _shadows;
     std::vector<Group> _groups;
