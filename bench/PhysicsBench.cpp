@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CountedLoop.h"
 #include "common/GameLayers.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
@@ -114,8 +115,11 @@ class FlatTrack {
 
 void BM_PhysicsStep(benchmark::State& state) {
     FlatTrack track(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        track.Step();
+    {
+        const CountedLoop counted("BM_PhysicsStep");
+        for (auto _ : state) {
+            track.Step();
+        }
     }
     state.counters["cars"] = static_cast<double>(state.range(0));
     state.counters["cpu_per_simulated_s"] =
@@ -224,8 +228,11 @@ class RealTrack {
 
 void BM_PhysicsStepOnTrack(benchmark::State& state) {
     RealTrack track(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        track.Step();
+    {
+        const CountedLoop counted("BM_PhysicsStepOnTrack");
+        for (auto _ : state) {
+            track.Step();
+        }
     }
     state.counters["cars"] = static_cast<double>(state.range(0));
     state.counters["cpu_per_simulated_s"] =

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "CountedLoop.h"
 #include "engine/core/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
@@ -130,8 +131,11 @@ void BM_TrackFrame(benchmark::State& state) {
         state.SkipWithError("the track never filled up");
         return;
     }
-    for (auto _ : state) {
-        track.Frame();
+    {
+        const CountedLoop counted("BM_TrackFrame");
+        for (auto _ : state) {
+            track.Frame();
+        }
     }
     state.counters["cars"] = static_cast<double>(track.Cars());
     state.counters["cpu_per_simulated_s"] =
