@@ -26,8 +26,9 @@ class NearbyObjects {
     static constexpr size_t STANDING_CAPACITY = 16;
     static constexpr size_t MOVING_CAPACITY = 64;
     // How far the walked box reaches beyond the asked one on every side, in metres: a car at top speed
-    // walks the broadphase every few steps instead of every step.
-    static constexpr float REACH = 2.0f;
+    // walks the broadphase once in a dozen steps or so instead of every step. A crowded track runs 1 %
+    // fewer instructions a frame with 6 m than with 2 m; a wider box keeps more pieces to test each time.
+    static constexpr float REACH = 6.0f;
 
     // Appends to `found`, from `count` on, the objects through `filter` whose broadphase bounds meet
     // `low`..`high`, standing ones first. Returns false, with `count` as it was, when they do not fit or
