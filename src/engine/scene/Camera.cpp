@@ -20,6 +20,11 @@ void Camera::SetFieldOfView(float degrees) {
         return;
     }
     _fieldOfView = degrees;
+    _tanHalfFieldOfView = TanOfHalf(degrees);
+}
+
+float Camera::TanOfHalf(float degrees) {
+    return std::tan(degrees * 0.5f * Quaternion::DEG_TO_RAD);
 }
 
 void Camera::SetClipPlanes(float nearPlane, float farPlane) {
@@ -42,7 +47,7 @@ void Camera::SetViewportSize(int width, int height) {
 
 Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
     const Transform& t = GetGameObject().GetTransform();
-    const float tanHalf = std::tan(_fieldOfView * 0.5f * Quaternion::DEG_TO_RAD);
+    const float tanHalf = _tanHalfFieldOfView;
     const float ndcX = 2.0f * screenPoint.x / static_cast<float>(_pixelWidth) - 1.0f;
     const float ndcY = 2.0f * screenPoint.y / static_cast<float>(_pixelHeight) - 1.0f;
     // A point at depth 1 in camera space.
@@ -54,7 +59,7 @@ Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     const Transform& t = GetGameObject().GetTransform();
     const Vector3 local = t.Rotation().Inverse() * (world - t.Position());
-    const float tanHalf = std::tan(_fieldOfView * 0.5f * Quaternion::DEG_TO_RAD);
+    const float tanHalf = _tanHalfFieldOfView;
     const float depth = std::fabs(local.z) < MIN_DEPTH ? std::copysign(MIN_DEPTH, local.z) : local.z;
     const float ndcX = local.x / (depth * tanHalf * Aspect());
     const float ndcY = local.y / (depth * tanHalf);

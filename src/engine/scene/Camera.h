@@ -28,7 +28,11 @@ class Camera : public Component {
     Vector3 WorldToScreenPoint(const Vector3& world) const;
 
   private:
+    static float TanOfHalf(float degrees);
+
     float _fieldOfView = 60.0f;
+    // Kept with the field of view: the viewport maps use it every frame.
+    float _tanHalfFieldOfView = TanOfHalf(_fieldOfView);
     float _near = 0.3f;
     float _far = 1000.0f;
     int _pixelWidth = 1080;
