@@ -25,9 +25,9 @@ class NearbyObjects {
   public:
     static constexpr size_t STANDING_CAPACITY = 16;
     static constexpr size_t MOVING_CAPACITY = 64;
-    // How far the walked box reaches beyond the asked one on every side, in metres: a car at top speed
-    // walks the broadphase once in a dozen steps or so instead of every step. A crowded track runs 1 %
-    // fewer instructions a frame with 6 m than with 2 m; a wider box keeps more pieces to test each time.
+    // How far the walked box reaches beyond the asked one on every side, in metres: on a crowded track one
+    // ask in 15 walks the broadphase (one in 5 with 2 m), and the frame runs 1 to 2 % fewer instructions;
+    // a wider box keeps more pieces to test each time.
     static constexpr float REACH = 6.0f;
 
     // Appends to `found`, from `count` on, the objects through `filter` whose broadphase bounds meet
