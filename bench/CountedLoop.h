@@ -1,5 +1,8 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -16,6 +19,17 @@
 // without its header.
 class CountedLoop {
   public:
+    // With ZRV_BENCH_ITERATIONS set, a benchmark given this runs that many iterations in one run, so that
+    // two builds count the same frames of the same game (a frame's cost changes as the game goes on).
+    static void FixedIterations(benchmark::internal::Benchmark* benchmark) {
+        if (const char* iterations = std::getenv("ZRV_BENCH_ITERATIONS")) {
+            const long count = std::strtol(iterations, nullptr, 10);
+            if (count > 0) {
+                benchmark->Iterations(count);
+            }
+        }
+    }
+
     explicit CountedLoop(std::string name) : _name(std::move(name)) {
 #ifdef ZRV_HAS_CALLGRIND
         CALLGRIND_TOGGLE_COLLECT;

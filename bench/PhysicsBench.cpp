@@ -127,6 +127,7 @@ void BM_PhysicsStep(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PhysicsStep)
+    ->Apply(CountedLoop::FixedIterations)
     ->Arg(1)
     ->Arg(10)
     ->Arg(22)
@@ -241,6 +242,7 @@ void BM_PhysicsStepOnTrack(benchmark::State& state) {
 }
 // Cars, then the track (0: the first, Dunes; 4: the longest lap, Speedway, which holds 30 cars).
 BENCHMARK(BM_PhysicsStepOnTrack)
+    ->Apply(CountedLoop::FixedIterations)
     ->Args({1, 0})
     ->Args({10, 0})
     ->Args({22, 0})

@@ -146,6 +146,7 @@ void BM_TrackFrame(benchmark::State& state) {
 // with the cars booster); 25 there bump and wreck, so contacts fill the frame; Speedway's longer lap
 // holds 25 and 30.
 BENCHMARK(BM_TrackFrame)
+    ->Apply(CountedLoop::FixedIterations)
     ->Args({1, 0})
     ->Args({10, 0})
     ->Args({22, 0})

@@ -5,11 +5,12 @@ Wall and CPU time on a shared machine drift by ten per cent within minutes, more
 frame save. Valgrind's callgrind counts the instructions a frame runs, the same on every run: this runs
 `BM_TrackFrame` (the game), `BM_PhysicsStepOnTrack` (the same cars on the same track with no game) and
 `BM_PhysicsStep` (the same cars on a flat plane) under it, one process each, side by side, counting only
-the benchmark loops (bench/CountedLoop.h marks them), and prints instructions per frame and the game's
-ratio to each floor. An instruction ratio is not a time ratio (the game's frame runs more kinds of code,
+the benchmark loops (bench/CountedLoop.h marks them) over a fixed number of frames, so that two builds
+count the same frames of the same game, and prints instructions per frame and the game's ratio to each
+floor. An instruction ratio is not a time ratio (the game's frame runs more kinds of code,
 so it runs fewer instructions a cycle): read it for what changed, the benchmark's times for what it costs.
 
-    scripts/frame_instructions.py build/release/bin/zrv_bench [--rows 1/0,10/0,25/4] [--min-time 1]
+    scripts/frame_instructions.py build/release/bin/zrv_bench [--rows 1/0,10/0,25/4] [--iterations 1000]
 
 A row is cars/track as the benchmarks take them (track 0 is Dunes, 4 Speedway). Installs Valgrind when it
 is missing.
@@ -34,14 +35,15 @@ def ensure_valgrind():
     subprocess.run(sudo + ["apt-get", "install", "-y", "valgrind"], check=True)
 
 
-def count(binary, name, min_time, directory):
-    """Instructions per iteration of the last run of benchmark `name`, and its iterations."""
+def count(binary, name, iterations, directory):
+    """Instructions per iteration of benchmark `name` run for `iterations`."""
     out = os.path.join(directory, "cg.out")
     report = os.path.join(directory, "bench.json")
     command = ["valgrind", "--tool=callgrind", "--collect-atstart=no", f"--callgrind-out-file={out}", binary,
-               f"--benchmark_filter=^{re.escape(name)}$", f"--benchmark_min_time={min_time}",
-               "--benchmark_format=json", f"--benchmark_out={report}"]
-    done = subprocess.run(command, capture_output=True, text=True, cwd=os.path.dirname(binary), check=False)
+               f"--benchmark_filter=^{re.escape(name)}/iterations:{iterations}$", "--benchmark_format=json", f"--benchmark_out={report}"]
+    environment = dict(os.environ, ZRV_BENCH_ITERATIONS=str(iterations))
+    done = subprocess.run(command, capture_output=True, text=True, cwd=os.path.dirname(binary), check=False,
+                          env=environment)
     runs = [b for b in json.load(open(report, encoding="utf-8"))["benchmarks"]
             if b.get("run_type") == "iteration"] if os.path.exists(report) else []
     if done.returncode != 0 or not runs:
@@ -56,15 +58,16 @@ def count(binary, name, min_time, directory):
             if line.startswith("summary:") or line.startswith("totals:"):
                 summary = int(line.split()[1])
                 break
-    iterations = runs[-1]["iterations"]
-    return summary / iterations, iterations
+    if runs[-1]["iterations"] != iterations:
+        sys.exit(f"{name}: ran {runs[-1]['iterations']} iterations, not {iterations} (an older build?)")
+    return summary / iterations
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("binary", help="the release build's zrv_bench")
     parser.add_argument("--rows", default="1/0,10/0,25/4", help="cars/track rows, comma-separated")
-    parser.add_argument("--min-time", default="1", help="seconds of each benchmark under Valgrind")
+    parser.add_argument("--iterations", type=int, default=1000, help="frames counted of each benchmark")
     parser.add_argument("--json", help="also write the table here")
     args = parser.parse_args()
     ensure_valgrind()
@@ -83,14 +86,14 @@ def main():
             for i, name in enumerate(wanted):
                 directory = os.path.join(root, str(i))
                 os.makedirs(directory)
-                futures[name] = pool.submit(count, binary, name, args.min_time, directory)
+                futures[name] = pool.submit(count, binary, name, args.iterations, directory)
             counts = {name: future.result() for name, future in futures.items()}
     finally:
         shutil.rmtree(root, ignore_errors=True)
     table = []
     print(f"{'row':8} {'game':>10} {'track floor':>12} {'flat floor':>11} {'÷ track':>8} {'÷ flat':>7}")
     for row in rows:
-        game, track, flat = (counts[names[row][kind]][0] for kind in ("game", "track", "flat"))
+        game, track, flat = (counts[names[row][kind]] for kind in ("game", "track", "flat"))
         table.append({"row": row, "game": game, "track": track, "flat": flat,
                       "game_to_track": game / track, "game_to_flat": game / flat})
         print(f"{row:8} {game:10.0f} {track:12.0f} {flat:11.0f} {game / track:8.2f} {game / flat:7.2f}")
