@@ -14,9 +14,9 @@
 // Marks a benchmark's timed loop for Valgrind's callgrind (started with --collect-atstart=no): only the loop
 // is counted, not the set-up before it (loading a track, filling it with cars), and the counts are written
 // out when the loop ends, under the benchmark's name. scripts/frame_instructions.py divides the last
-// such count by the last run's iterations: instructions per frame, exact, where times on a shared machine
-// drift by more than a change saves. Outside Valgrind the marks cost a few instructions, and nothing
-// without its header.
+// such count by the frames it ran (FixedIterations): instructions per frame, exact, where times on a shared
+// machine drift by more than a change saves. Outside Valgrind the marks cost a few instructions, and
+// nothing without its header.
 class CountedLoop {
   public:
     // With ZRV_BENCH_ITERATIONS set, a benchmark given this runs that many iterations in one run, so that

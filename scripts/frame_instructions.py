@@ -40,14 +40,19 @@ def count(binary, name, iterations, directory):
     out = os.path.join(directory, "cg.out")
     report = os.path.join(directory, "bench.json")
     command = ["valgrind", "--tool=callgrind", "--collect-atstart=no", f"--callgrind-out-file={out}", binary,
-               f"--benchmark_filter=^{re.escape(name)}/iterations:{iterations}$", "--benchmark_format=json", f"--benchmark_out={report}"]
+               f"--benchmark_filter=^{re.escape(name)}/iterations:{iterations}$", "--benchmark_format=json",
+               f"--benchmark_out={report}"]
     environment = dict(os.environ, ZRV_BENCH_ITERATIONS=str(iterations))
     done = subprocess.run(command, capture_output=True, text=True, cwd=os.path.dirname(binary), check=False,
                           env=environment)
-    runs = [b for b in json.load(open(report, encoding="utf-8"))["benchmarks"]
-            if b.get("run_type") == "iteration"] if os.path.exists(report) else []
+    try:
+        with open(report, encoding="utf-8") as written:
+            runs = [b for b in json.load(written)["benchmarks"] if b.get("run_type") == "iteration"]
+    except (OSError, ValueError, KeyError):
+        runs = []  # no report: the benchmark failed, or no benchmark of that name ran
     if done.returncode != 0 or not runs:
-        sys.exit(f"{name}: the benchmark did not run under Valgrind:\n{done.stderr[-2000:]}")
+        sys.exit(f"{name}: the benchmark did not run under Valgrind (a build without fixed frames?):\n"
+                 f"{(done.stdout + done.stderr)[-2000:]}")
     # Each loop writes its counts when it ends: the last file holds the last run's loop.
     dumps = sorted(glob.glob(out + ".*"), key=lambda path: int(path.rsplit(".", 1)[1]))
     if not dumps:
@@ -58,8 +63,8 @@ def count(binary, name, iterations, directory):
             if line.startswith("summary:") or line.startswith("totals:"):
                 summary = int(line.split()[1])
                 break
-    if runs[-1]["iterations"] != iterations:
-        sys.exit(f"{name}: ran {runs[-1]['iterations']} iterations, not {iterations} (an older build?)")
+    if summary is None or runs[-1]["iterations"] != iterations:
+        sys.exit(f"{name}: no count of {iterations} frames was written")
     return summary / iterations
 
 

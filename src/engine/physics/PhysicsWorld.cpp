@@ -366,13 +366,13 @@ bool ContactTestNearby(btDiscreteDynamicsWorld& world, uint64_t layoutVersion, b
         return false;
     }
     btDispatcher& dispatcher = *world.getDispatcher();
+    const btCollisionObjectWrapper queryWrap(nullptr, query.getCollisionShape(), &query,
+                                             query.getWorldTransform(), -1, -1);
     for (size_t i = 0; i < count; ++i) {
         auto* object = const_cast<btCollisionObject*>(candidates[i]);
         if (!callback.needsCollision(object->getBroadphaseHandle())) {
             continue;
         }
-        const btCollisionObjectWrapper queryWrap(nullptr, query.getCollisionShape(), &query,
-                                                 query.getWorldTransform(), -1, -1);
         const btCollisionObjectWrapper otherWrap(nullptr, object->getCollisionShape(), object,
                                                  object->getWorldTransform(), -1, -1);
         btCollisionAlgorithm* algorithm =
